@@ -1,0 +1,37 @@
+# Two commands set up everything on a fresh Debian 12 machine:
+#   make run   builds and starts the program
+#   make test  builds and runs every test
+BUILD_DIR := build
+SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
+
+RUN_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgif-dev fonts-liberation2
+TEST_PACKAGES := $(RUN_PACKAGES) xvfb openbox xdotool x11-utils imagemagick python3 python3-pil
+
+.PHONY: run test build deps test-deps clean
+
+define install_missing
+	@missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+		echo "Installing: $$missing"; \
+		$(SUDO) apt-get update && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
+	fi
+endef
+
+deps:
+	$(call install_missing,$(RUN_PACKAGES))
+
+test-deps:
+	$(call install_missing,$(TEST_PACKAGES))
+
+build:
+	cmake -S . -B $(BUILD_DIR) -G Ninja
+	cmake --build $(BUILD_DIR)
+
+run: deps build
+	./$(BUILD_DIR)/tarvena
+
+test: test-deps build
+	cd $(BUILD_DIR) && ctest --output-on-failure
+
+clean:
+	rm -rf $(BUILD_DIR)

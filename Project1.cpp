@@ -1,0 +1,55 @@
+// The program entry: one application, one window, the event loop.
+
+#include "Unit1.h"
+
+#include "style.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// What Qt says while it connects to the display, held back until it is known whether the display answers.
+std::vector<std::pair<QtMsgType, QString>> startupMessages;
+QtMessageHandler defaultHandler = nullptr;
+
+void holdStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        startupMessages.emplace_back(type, message);
+        return;
+    }
+    // Without a display Qt would print several lines and abort with a core dump; one line says it all.
+    static_cast<void>(context);
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty()) {
+        std::fputs("tarvena: no display to show the window on (DISPLAY is not set)\n", stderr);
+    } else {
+        std::fprintf(stderr, "tarvena: the display \"%s\" cannot be used\n", display.constData());
+    }
+    std::_Exit(1);
+}
+
+} // namespace
+
+int main(int, char* argv[]) {
+    // The program takes no command line, not even Qt's own options: the application sees its name alone.
+    int argumentCount = 1;
+    char* arguments[] = {argv[0], nullptr};
+
+    defaultHandler = qInstallMessageHandler(holdStartupMessage);
+    QApplication application(argumentCount, arguments);
+    qInstallMessageHandler(defaultHandler);
+    for (const auto& [type, message] : startupMessages) {
+        qt_message_output(type, QMessageLogContext(), message);
+    }
+    startupMessages.clear();
+
+    toolkit::applyFixedStyle();
+
+    TForm1 window;
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,229 @@
+// The window as it starts: the detail pane's layout, the pages, the focus and the size limits.
+
+#include "Unit1.h"
+#include "label.h"
+#include "memo.h"
+#include "pagecontrol.h"
+#include "scrollbox.h"
+#include "style.h"
+#include "tabsheet.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+
+#include <memory>
+
+using toolkit::Label;
+using toolkit::Memo;
+using toolkit::ScrollBox;
+
+class WindowTest final : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form;
+
+    template <typename T> T* control(const char* name) const {
+        T* found = form->findChild<T*>(QString::fromLatin1(name));
+        if (found == nullptr) {
+            qFatal("no control %s", name);
+        }
+        return found;
+    }
+
+private slots:
+    void initTestCase() { toolkit::applyFixedStyle(); }
+
+    void init() {
+        form = std::make_unique<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void cleanup() { form.reset(); }
+
+    void labelsAtStart_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QPoint>("position");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("Label1") << "Label1" << QPoint(8, 8) << "Название модели" << 19 << true;
+        QTest::newRow("Label2") << "Label2" << QPoint(8, 40) << "Смысл:" << 16 << true;
+        QTest::newRow("Label4") << "Label4" << QPoint(72, 40) << "" << 16 << true;
+        QTest::newRow("Label3") << "Label3" << QPoint(136, 40) << "Пара:" << 16 << true;
+        QTest::newRow("Label5") << "Label5" << QPoint(192, 40) << "" << 16 << true;
+        QTest::newRow("Label7") << "Label7" << QPoint(8, 64) << "Распознование модели:" << 16 << true;
+        QTest::newRow("Label10") << "Label10" << QPoint(256, 72) << "Переход:" << 11 << false;
+        QTest::newRow("Label11") << "Label11" << QPoint(304, 72) << "" << 11 << false;
+        QTest::newRow("Label8") << "Label8" << QPoint(8, 200) << "Усиление/ослабление сигнала: " << 16 << true;
+        QTest::newRow("Label9") << "Label9" << QPoint(8, 344) << "Подтверждение модели:" << 16 << true;
+        QTest::newRow("Label6") << "Label6" << QPoint(3, 464) << "" << 11 << false;
+    }
+
+    void labelsAtStart() {
+        QFETCH(QString, name);
+        QFETCH(QPoint, position);
+        QFETCH(QString, text);
+        QFETCH(int, pixelSize);
+        QFETCH(bool, bold);
+        auto* label = control<Label>(name.toLatin1().constData());
+        QCOMPARE(label->parentWidget(), form->ScrollBox1->content());
+        QCOMPARE(label->pos(), position);
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->font().family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(label->font().pixelSize(), pixelSize);
+        QCOMPARE(label->font().bold(), bold);
+        // The label measures its own text; an empty one keeps the width of a blank.
+        const QFontMetrics metrics(label->font());
+        const int width =
+            text.isEmpty() ? metrics.horizontalAdvance(QLatin1Char(' ')) : metrics.horizontalAdvance(text);
+        QCOMPARE(label->size(), QSize(width, metrics.height()));
+        QVERIFY(QFontInfo(label->font()).family() == QStringLiteral("Liberation Sans"));
+    }
+
+    void memosAtStart_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<bool>("scrollBar");
+        QTest::newRow("Memo1") << "Memo1" << QRect(5, 88, 452, 105) << true;
+        QTest::newRow("Memo2") << "Memo2" << QRect(5, 224, 452, 113) << true;
+        QTest::newRow("Memo3") << "Memo3" << QRect(4, 372, 453, 85) << false;
+    }
+
+    void memosAtStart() {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(bool, scrollBar);
+        auto* memo = control<Memo>(name.toLatin1().constData());
+        QCOMPARE(memo->geometry(), geometry);
+        QCOMPARE(memo->text(), QString());
+        QVERIFY(memo->isReadOnly());
+        QCOMPARE(memo->font().pixelSize(), 13);
+        QCOMPARE(memo->font().bold(), false);
+        QCOMPARE(memo->verticalScrollBar()->isVisible(), scrollBar);
+        QCOMPARE(memo->horizontalScrollBar()->isVisible(), false);
+        QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    }
+
+    void windowAtStart() {
+        QCOMPARE(form->windowTitle(), QStringLiteral("Тарвена: справочник FOREX..."));
+        QCOMPARE(form->size(), QSize(904, 546));
+        QCOMPARE(form->font().pixelSize(), 11);
+        const Qt::WindowFlags flags = form->windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+
+        QCOMPARE(form->ScrollBox1->geometry(), QRect(441, 0, 463, 546));
+        QCOMPARE(form->PageControl1->geometry(), QRect(0, 0, 441, 546));
+        QCOMPARE(form->PageControl1->pageRect().size(), QSize(433, 518));
+        QCOMPARE(form->PageControl1->activePage(), form->TabSheet2);
+        QVERIFY(form->TabSheet2->isVisible());
+        QVERIFY(!form->TabSheet1->isVisible());
+        QVERIFY(!form->TabSheet3->isVisible());
+        // Every page is laid out from the start, shown or not.
+        for (toolkit::TabSheet* sheet : {form->TabSheet1, form->TabSheet2, form->TabSheet3}) {
+            QCOMPARE(sheet->size(), QSize(433, 518));
+        }
+        QCOMPARE(form->ScrollBox2->size(), QSize(433, 518));
+        QCOMPARE(form->ScrollBox3->size(), QSize(433, 518));
+        QCOMPARE(form->ScrollBox4->geometry(), QRect(0, 0, 433, 529));
+        // The whole detail layout fits the pane before the first selection.
+        QVERIFY(!form->ScrollBox1->vertScrollBar()->isVisible());
+        QVERIFY(!form->ScrollBox1->horzScrollBar()->isVisible());
+        QCOMPARE(QApplication::focusWidget(), form->Memo1);
+    }
+
+    void tabCaptions() {
+        auto* tabs = form->PageControl1->findChild<QTabBar*>();
+        QVERIFY(tabs != nullptr);
+        QCOMPARE(tabs->count(), 3);
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Модели продолжения"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Разворотные модели"));
+        QCOMPARE(tabs->tabText(2), QStringLiteral("Help... "));
+    }
+
+    void tabCycle() {
+        const QList<QWidget*> forward{form->Memo2, form->Memo3, form->PageControl1, form->Memo1, form->Memo2};
+        for (QWidget* expected : forward) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), expected);
+        }
+        const QList<QWidget*> backward{form->Memo1, form->PageControl1, form->Memo3, form->Memo2};
+        for (QWidget* expected : backward) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), expected);
+        }
+    }
+
+    void clicksTakeFocusOnlyWhereTheyShould_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("pane background") << "ScrollBox1" << QPoint(400, 20) << "Memo1";
+        QTest::newRow("label") << "Label1" << QPoint(5, 5) << "Memo1";
+        QTest::newRow("memo") << "Memo3" << QPoint(50, 30) << "Memo3";
+        QTest::newRow("silver area") << "ScrollBox3" << QPoint(420, 300) << "Memo1";
+    }
+
+    void clicksTakeFocusOnlyWhereTheyShould() {
+        QFETCH(QString, target);
+        QFETCH(QPoint, point);
+        QFETCH(QString, focus);
+        auto* widget = form->findChild<QWidget*>(target);
+        QVERIFY(widget != nullptr);
+        QWidget* receiver = widget;
+        if (auto* memo = qobject_cast<Memo*>(widget)) {
+            receiver = memo->viewport();
+        }
+        QTest::mouseClick(receiver, Qt::LeftButton, {}, point);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    }
+
+    void memosIgnoreTyping() {
+        const QString text = QStringLiteral("Первая строка.\r\nВторая строка — длиннее.");
+        for (Memo* memo : {form->Memo1, form->Memo2, form->Memo3}) {
+            memo->setText(text);
+            memo->setFocus();
+            QTest::keyClicks(memo, QStringLiteral("abc"));
+            QTest::keyClick(memo, Qt::Key_Backspace);
+            QTest::keyClick(memo, Qt::Key_Delete);
+            QTest::keyClick(memo, Qt::Key_Return);
+            QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(memo, Qt::Key_X, Qt::ControlModifier);
+            QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(memo->text(), text);
+            QCOMPARE(memo->toPlainText(), QStringLiteral("Первая строка.\nВторая строка — длиннее."));
+        }
+    }
+
+    void heightLimits_data() {
+        QTest::addColumn<QSize>("requested");
+        QTest::addColumn<QSize>("kept");
+        QTest::newRow("too low") << QSize(904, 300) << QSize(904, 546);
+        QTest::newRow("lowest") << QSize(904, 546) << QSize(904, 546);
+        QTest::newRow("between") << QSize(904, 700) << QSize(904, 700);
+        QTest::newRow("highest") << QSize(904, 878) << QSize(904, 878);
+        QTest::newRow("too high") << QSize(904, 2000) << QSize(904, 878);
+        QTest::newRow("wider") << QSize(1200, 600) << QSize(904, 600);
+        QTest::newRow("narrower") << QSize(500, 600) << QSize(904, 600);
+    }
+
+    void heightLimits() {
+        QFETCH(QSize, requested);
+        QFETCH(QSize, kept);
+        form->resize(requested);
+        QCOMPARE(form->size(), kept);
+        // The panes follow the client height; their widths stay.
+        QCOMPARE(form->PageControl1->geometry(), QRect(0, 0, 441, kept.height()));
+        QCOMPARE(form->ScrollBox1->geometry(), QRect(441, 0, 463, kept.height()));
+        QCOMPARE(form->ScrollBox2->height(), kept.height() - 28);
+        QCOMPARE(form->ScrollBox3->height(), kept.height() - 28);
+        QCOMPARE(form->ScrollBox4->size(), QSize(433, 529));
+    }
+};
+
+QTEST_MAIN(WindowTest)
+#include "tst_window.moc"

@@ -1,0 +1,38 @@
+#pragma once
+
+// The top-level window: a fixed client width, a limited client height, a caption, and a title bar with the
+// close button only.
+
+#include "container.h"
+#include "wheel.h"
+
+#include <QWidget>
+
+namespace toolkit {
+
+class Form : public QWidget, public WheelTarget, public Container {
+    Q_OBJECT
+public:
+    explicit Form(QWidget* parent = nullptr);
+
+    // The client width is fixed; the client height may run between the two limits.
+    void setClientLimits(int width, int minHeight, int maxHeight);
+    void setClientHeight(int height);
+
+    // The window's direct child at a point of its client area: windowed children first, last to first,
+    // then the others; the first that is visible, enabled and contains the point.
+    [[nodiscard]] QWidget* controlAtPos(QPoint clientPos) const;
+
+    void realign() override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* wheelControl() override { return this; }
+};
+
+// Whether a control has a window of its own; labels and pictures are drawn on their parent's.
+[[nodiscard]] bool isWindowedControl(const QWidget* control);
+
+} // namespace toolkit

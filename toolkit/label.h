@@ -1,0 +1,35 @@
+#pragma once
+
+// A line or lines of text that size the control to themselves. Words never wrap; a lone CR, a lone LF and a
+// CR LF each start a new line. The text reads back exactly as it was given.
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+namespace toolkit {
+
+class Label final : public QWidget {
+    Q_OBJECT
+public:
+    explicit Label(QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    [[nodiscard]] const QString& text() const { return text_; }
+    // The lines the label shows.
+    [[nodiscard]] const QStringList& lines() const { return lines_; }
+
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void adjustSize();
+
+    QString text_;
+    QStringList lines_;
+};
+
+} // namespace toolkit

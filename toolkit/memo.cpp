@@ -1,0 +1,54 @@
+#include "memo.h"
+
+#include <QApplication>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace toolkit {
+
+namespace {
+constexpr int Notch = 120;
+constexpr int BorderWidth = 2;
+} // namespace
+
+Memo::Memo(QWidget* parent)
+    : QPlainTextEdit(parent) {
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setFocusPolicy(Qt::StrongFocus);
+    setTabChangesFocus(true);
+    setUndoRedoEnabled(false);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WordWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    setLineWidth(BorderWidth);
+}
+
+void Memo::setText(const QString& text) {
+    if (text == text_) {
+        return;
+    }
+    text_ = text;
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    setPlainText(shown);
+}
+
+void Memo::setVerticalScrollBar(bool shown) {
+    setVerticalScrollBarPolicy(shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void Memo::defaultMouseWheel(std::int32_t wheelDelta) {
+    // A text box scrolls its own text by whole lines; fine wheels add up until they make one.
+    const long long linesPerNotch = std::max(QApplication::wheelScrollLines(), 1);
+    const long long total = static_cast<long long>(pendingWheel_) + wheelDelta;
+    const long long lines = total * linesPerNotch / Notch;
+    pendingWheel_ = static_cast<int>(total - lines * Notch / linesPerNotch);
+    QScrollBar* bar = verticalScrollBar();
+    const long long target = static_cast<long long>(bar->value()) - lines;
+    bar->setValue(static_cast<int>(std::clamp<long long>(target, bar->minimum(), bar->maximum())));
+}
+
+} // namespace toolkit

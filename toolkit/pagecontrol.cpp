@@ -1,0 +1,172 @@
+#include "pagecontrol.h"
+
+#include "tabsheet.h"
+
+#include <QKeyEvent>
+#include <QStyleOptionTabWidgetFrame>
+#include <QStylePainter>
+#include <QTabBar>
+
+namespace toolkit {
+
+namespace {
+
+// The tabs row and the insets of the page area inside the pane's frame.
+constexpr int TabsTop = 2;
+constexpr int TabsHeight = 20;
+constexpr int PaneTop = TabsTop + TabsHeight;
+constexpr int PageInset = 4;
+constexpr int PageTop = 24;
+
+// The tab row takes no focus itself: the page control does, and its current tab shows the focus.
+class TabStrip final : public QTabBar {
+public:
+    explicit TabStrip(QWidget* owner)
+        : QTabBar(owner) {
+        setFocusPolicy(Qt::NoFocus);
+        setDrawBase(false);
+        setExpanding(false);
+        setUsesScrollButtons(false);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        const auto paintTab = [&](int index) {
+            QStyleOptionTab option;
+            initStyleOption(&option, index);
+            if (index == currentIndex() && parentWidget()->hasFocus()) {
+                option.state |= QStyle::State_HasFocus;
+            }
+            painter.drawControl(QStyle::CE_TabBarTab, option);
+        };
+        for (int index = 0; index < count(); ++index) {
+            if (index != currentIndex()) {
+                paintTab(index);
+            }
+        }
+        if (currentIndex() >= 0) {
+            paintTab(currentIndex());
+        }
+    }
+};
+
+} // namespace
+
+PageControl::PageControl(QWidget* parent)
+    : QWidget(parent)
+    , tabs_(new TabStrip(this)) {
+    // A click on a tab gives the control the focus; a click inside a page, where Qt would pass the focus
+    // up to the first parent that takes it on a click, must leave the focus where it is.
+    setFocusPolicy(Qt::TabFocus);
+    tabs_->setObjectName(QStringLiteral("tabs"));
+    connect(tabs_, &QTabBar::tabBarClicked, this, [this](int) { setFocus(Qt::MouseFocusReason); });
+    connect(tabs_, &QTabBar::currentChanged, this, &PageControl::showPage);
+}
+
+TabSheet* PageControl::addPage(const QString& caption) {
+    auto* page = new TabSheet(this);
+    page->setGeometry(pageRect());
+    page->setVisible(false);
+    pages_.push_back(page);
+    const QSignalBlocker quiet(tabs_);
+    tabs_->addTab(caption);
+    if (pages_.size() == 1) {
+        showPage(0);
+    }
+    return page;
+}
+
+void PageControl::setActivePage(TabSheet* page) {
+    for (std::size_t index = 0; index < pages_.size(); ++index) {
+        if (pages_[index] == page) {
+            tabs_->setCurrentIndex(static_cast<int>(index));
+            showPage(static_cast<int>(index));
+        }
+    }
+}
+
+TabSheet* PageControl::activePage() const {
+    const int index = tabs_->currentIndex();
+    return index >= 0 ? pages_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+QRect PageControl::pageRect() const {
+    return {PageInset, PageTop, width() - 2 * PageInset, height() - PageTop - PageInset};
+}
+
+QRect PageControl::tabRect(int index) const {
+    return tabs_->tabRect(index).translated(tabs_->pos());
+}
+
+void PageControl::realign() {
+    tabs_->setGeometry(TabsTop, TabsTop, width() - 2 * TabsTop, TabsHeight);
+    for (TabSheet* page : pages_) {
+        page->setGeometry(pageRect());
+        page->realign();
+    }
+}
+
+void PageControl::showPage(int index) {
+    for (std::size_t other = 0; other < pages_.size(); ++other) {
+        if (static_cast<int>(other) != index) {
+            pages_[other]->setVisible(false);
+        }
+    }
+    if (index >= 0 && index < static_cast<int>(pages_.size())) {
+        pages_[static_cast<std::size_t>(index)]->setVisible(true);
+    }
+}
+
+void PageControl::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionTabWidgetFrame frame;
+    frame.initFrom(this);
+    frame.rect = QRect(0, PaneTop, width(), height() - PaneTop);
+    frame.shape = QTabBar::RoundedNorth;
+    frame.tabBarSize = tabs_->size();
+    frame.tabBarRect = tabs_->geometry();
+    frame.selectedTabRect = tabRect(tabs_->currentIndex());
+    painter.drawPrimitive(QStyle::PE_FrameTabWidget, frame);
+}
+
+void PageControl::keyPressEvent(QKeyEvent* event) {
+    const int current = tabs_->currentIndex();
+    const int last = tabs_->count() - 1;
+    int next = current;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        next = current > 0 ? current - 1 : current;
+        break;
+    case Qt::Key_Right:
+        next = current < last ? current + 1 : current;
+        break;
+    case Qt::Key_Home:
+        next = 0;
+        break;
+    case Qt::Key_End:
+        next = last;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    tabs_->setCurrentIndex(next);
+}
+
+void PageControl::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    tabs_->update();
+}
+
+void PageControl::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    tabs_->update();
+}
+
+void PageControl::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    realign();
+}
+
+} // namespace toolkit
