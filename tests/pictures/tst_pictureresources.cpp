@@ -1,0 +1,46 @@
+// The pictures as a program that links the `pictures` library finds them: as resources, without
+// Q_INIT_RESOURCE, each identical to its committed file.
+
+#include "pictures.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTest>
+
+class TestPictureResources : public QObject {
+    Q_OBJECT
+
+private slots:
+    void resource_data();
+    void resource();
+};
+
+void TestPictureResources::resource_data() {
+    QTest::addColumn<QString>("resource");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("size");
+    for (int tile = 1; tile <= 69; ++tile) {
+        const QString name = QStringLiteral("%1.gif").arg(tile, 2, 10, QLatin1Char('0'));
+        QTest::newRow(qPrintable(name)) << pictures::tilePicturePath(tile) << name << QSize(233, 216);
+    }
+    for (const int size : pictures::IconSizes) {
+        const QString name = QStringLiteral("icon-%1.png").arg(size);
+        QTest::newRow(qPrintable(name)) << pictures::iconPath(size) << name << QSize(size, size);
+    }
+}
+
+void TestPictureResources::resource() {
+    QFETCH(QString, resource);
+    QFETCH(QString, file);
+    QFETCH(QSize, size);
+    QVERIFY(resource.startsWith(QLatin1String(":/pictures/")));
+    QFile compiled(resource);
+    QVERIFY2(compiled.open(QIODevice::ReadOnly), qPrintable(resource));
+    QFile committed(QStringLiteral(PICTURES_SOURCE_DIR "/") + file);
+    QVERIFY2(committed.open(QIODevice::ReadOnly), qPrintable(committed.fileName()));
+    QVERIFY(compiled.readAll() == committed.readAll());
+    QCOMPARE(QImage(resource).size(), size);
+}
+
+QTEST_GUILESS_MAIN(TestPictureResources)
+#include "tst_pictureresources.moc"
