@@ -1,0 +1,231 @@
+"""The real-window harness: the built program under Xvfb and openbox, driven by xdotool.
+
+A Session starts its own X server on a free display number and a window manager on it, starts the
+program as a user would, and stops all of them at the end, leaving no process behind:
+
+    with Session(program) as s:
+        s.click(x, y)              # client coordinates of the program's window
+        shot = s.screenshot()      # a PIL image of the client area
+"""
+
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from PIL import Image
+
+TITLE = "Тарвена: справочник FOREX..."
+
+
+class HarnessError(Exception):
+    pass
+
+
+def _wait(predicate, timeout, what):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        result = predicate()
+        if result:
+            return result
+        time.sleep(0.05)
+    raise HarnessError("timed out waiting for " + what)
+
+
+def _free_display():
+    for number in range(90, 400):
+        if not os.path.exists("/tmp/.X%d-lock" % number) and not os.path.exists("/tmp/.X11-unix/X%d" % number):
+            return number
+    raise HarnessError("no free display number")
+
+
+class Session:
+    def __init__(self, program, screen="1280x1024x24", env=None):
+        self.program = program
+        self.screen = screen
+        self.extra_env = env or {}
+        self.processes = []
+        self.app = None
+        self.window = None
+        self.workdir = tempfile.mkdtemp(prefix="tarvena-window-")
+
+    # --- set-up and tear-down -------------------------------------------------------------------------
+
+    def __enter__(self):
+        try:
+            self._start_display()
+            self._start_window_manager()
+            self.start_program()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def _spawn(self, args, env=None, **kwargs):
+        process = subprocess.Popen(args, env=env or self.env, start_new_session=True,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def _start_display(self):
+        for _ in range(5):
+            self.display = ":%d" % _free_display()
+            self.env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.workdir)
+            self.env.pop("WAYLAND_DISPLAY", None)
+            self.env.pop("QT_QPA_PLATFORM", None)
+            server = self._spawn(["Xvfb", self.display, "-screen", "0", self.screen, "-nolisten", "tcp",
+                                  "-noreset"])
+            try:
+                _wait(lambda: server.poll() is not None or self._answers(), 10, "Xvfb")
+            except HarnessError:
+                pass
+            if server.poll() is None and self._answers():
+                return
+        raise HarnessError("Xvfb did not start")
+
+    def _answers(self):
+        return subprocess.run(["xdpyinfo"], env=self.env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0
+
+    def _start_window_manager(self):
+        self._spawn(["openbox", "--sm-disable"])
+        _wait(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.xprop("-root", "_NET_SUPPORTING_WM_CHECK"),
+              10, "openbox")
+
+    def start_program(self):
+        env = dict(self.env, **self.extra_env)
+        self.app = subprocess.Popen([self.program], env=env, start_new_session=True,
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.processes.append(self.app)
+        self.window = _wait(self._find_window, 15, "the program's window")
+        # The window is mapped; wait until the frame has settled and the first paint is done.
+        _wait(lambda: "_NET_FRAME_EXTENTS" in self.xprop("-id", self.window, "_NET_FRAME_EXTENTS")
+              and "=" in self.xprop("-id", self.window, "_NET_FRAME_EXTENTS"), 10, "the frame")
+        self.settle()
+        return self.app
+
+    def _find_window(self):
+        if self.app.poll() is not None:
+            raise HarnessError("the program ended early with status %d: %s"
+                               % (self.app.returncode, self.app.stderr.read().decode(errors="replace")))
+        found = self.xdotool("search", "--onlyvisible", "--pid", str(self.app.pid), check=False).split()
+        return found[0] if found else None
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                try:
+                    os.killpg(process.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        for process in reversed(self.processes):
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait()
+        self.processes = []
+
+    # --- looking and acting ---------------------------------------------------------------------------
+
+    def run(self, *args, check=True):
+        result = subprocess.run(list(args), env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        if check and result.returncode != 0:
+            raise HarnessError("%s failed: %s" % (" ".join(args), result.stderr.decode(errors="replace")))
+        return result.stdout.decode(errors="replace")
+
+    def xdotool(self, *args, check=True):
+        return self.run("xdotool", *args, check=check)
+
+    def xprop(self, *args):
+        return self.run("xprop", *args, check=False)
+
+    def settle(self, seconds=0.3):
+        """Lets the program handle what was sent and repaint."""
+        time.sleep(seconds)
+
+    def client_geometry(self):
+        """The client area's position on the screen and its size."""
+        info = self.run("xwininfo", "-id", self.window)
+        fields = {}
+        for line in info.splitlines():
+            if ":" in line:
+                key, _, value = line.strip().partition(":")
+                fields[key.strip()] = value.strip()
+        return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
+                int(fields["Width"]), int(fields["Height"]))
+
+    def frame_extents(self):
+        """Left, right, top and bottom of the frame the window manager puts around the client."""
+        text = self.xprop("-id", self.window, "_NET_FRAME_EXTENTS")
+        return tuple(int(v) for v in text.split("=")[1].split(","))
+
+    def outer_position(self):
+        x, y, _, _ = self.client_geometry()
+        left, _, top, _ = self.frame_extents()
+        return x - left, y - top
+
+    def property(self, name):
+        return self.xprop("-id", self.window, name)
+
+    def move_pointer(self, x, y):
+        """Moves the pointer to a point of the client area."""
+        cx, cy, _, _ = self.client_geometry()
+        self.xdotool("mousemove", "--sync", str(cx + x), str(cy + y))
+
+    def click(self, x, y, button=1):
+        self.move_pointer(x, y)
+        self.xdotool("click", str(button))
+        self.settle()
+
+    def key(self, *keys):
+        self.xdotool("key", "--clearmodifiers", *keys)
+        self.settle()
+
+    def resize(self, width, height):
+        self.xdotool("windowsize", self.window, str(width), str(height), check=False)
+        self.settle(0.5)
+
+    def screenshot(self, name=None):
+        """The client area as an RGB image; saved in the work folder when given a name."""
+        path = os.path.join(self.workdir, (name or "shot") + ".png")
+        self.run("import", "-window", "root", path)
+        x, y, w, h = self.client_geometry()
+        image = Image.open(path).convert("RGB").crop((x, y, x + w, y + h))
+        if name:
+            image.save(path)
+        return image
+
+    def wait_for_exit(self, timeout=10):
+        try:
+            return self.app.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise HarnessError("the program did not end")
+
+
+class Checks:
+    """Collects failed expectations so that one run reports all of them."""
+
+    def __init__(self):
+        self.failures = []
+
+    def equal(self, what, actual, expected):
+        if actual != expected:
+            self.failures.append("%s: got %r, expected %r" % (what, actual, expected))
+
+    def true(self, what, condition):
+        if not condition:
+            self.failures.append(what)
+
+    def finish(self):
+        for failure in self.failures:
+            print("FAIL:", failure)
+        if self.failures:
+            sys.exit(1)
+        print("all checks passed")
