@@ -18,6 +18,134 @@ constexpr Rgb PairColor{128, 128, 128};
 constexpr Rgb TransitionColor{0, 128, 0}; // clGreen
 constexpr Rgb LinkColor{128, 128, 0};     // clOlive
 
+// The checks below run on the tables while they compile, so a hand-typed table that breaks a relation between
+// entries does not build. Each check is asked of every tile; where one fails, the compiler's note on the
+// comparison names the first tile that breaks it.
+
+[[nodiscard]] constexpr bool IsTile(int number) {
+    return number >= FirstTile && number <= LastTile;
+}
+
+// The entry stored at the place of a tile number, found as EntryOf finds it but usable while compiling.
+[[nodiscard]] constexpr const ModelEntry& StoredEntry(int number) {
+    if (number < FirstReversalTile) {
+        return ContinuationModels[static_cast<std::size_t>(number - FirstTile)];
+    }
+    if (number < FirstHelpTile) {
+        return ReversalModels[static_cast<std::size_t>(number - FirstReversalTile)];
+    }
+    return HelpModels[static_cast<std::size_t>(number - FirstHelpTile)];
+}
+
+// Whether every number in the three tile lists of an entry passes a test.
+template <typename Test> [[nodiscard]] constexpr bool AllListed(const ModelEntry& entry, Test test) {
+    for (const int tile : entry.pairTiles) {
+        if (!test(tile)) {
+            return false;
+        }
+    }
+    for (const int tile : entry.linkTiles) {
+        if (!test(tile)) {
+            return false;
+        }
+    }
+    for (const int tile : entry.transitionTiles) {
+        if (!test(tile)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The first tile whose entry fails a check, or 0 when all pass.
+template <typename Check> [[nodiscard]] constexpr int FirstFailingTile(Check check) {
+    for (int number = FirstTile; number <= LastTile; ++number) {
+        if (!check(number)) {
+            return number;
+        }
+    }
+    return 0;
+}
+
+// An entry without a pair says so in place of a partner's name.
+[[nodiscard]] constexpr bool NoPairTextWithoutPartner(int number) {
+    const ModelEntry& entry = StoredEntry(number);
+    const bool saysNoPair = entry.pairName == "не имеет пары" || entry.pairName == "Не имеет пары";
+    return saysNoPair == (entry.pairTiles.size() == 1);
+}
+
+[[nodiscard]] constexpr bool ListsAreTiles(int number) {
+    return AllListed(StoredEntry(number), IsTile);
+}
+
+[[nodiscard]] constexpr bool LinksAvoidOwnAndPair(int number) {
+    const ModelEntry& entry = StoredEntry(number);
+    for (std::size_t index = 0; index < entry.linkTiles.size(); ++index) {
+        const int link = entry.linkTiles[index];
+        if (link == number || entry.pairTiles.contains(link)) {
+            return false;
+        }
+        for (std::size_t later = index + 1; later < entry.linkTiles.size(); ++later) {
+            if (entry.linkTiles[later] == link) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The transition names the model it leads to by that model's title, and only reversal models turn into others.
+[[nodiscard]] constexpr bool TransitionIsNamedAndOnReversalPage(int number) {
+    const ModelEntry& entry = StoredEntry(number);
+    if (entry.transitionTiles.empty()) {
+        return !entry.transitionName.has_value();
+    }
+    const int target = entry.transitionTiles[0];
+    return IsTile(target) && PageOf(number) == ModelPage::ReversalPage && PageOf(target) == ModelPage::ReversalPage &&
+           entry.transitionName.has_value() && *entry.transitionName == StoredEntry(target).title;
+}
+
+[[nodiscard]] constexpr bool NotLinkedAndTransitioning(int number) {
+    const ModelEntry& entry = StoredEntry(number);
+    return entry.linkTiles.empty() || entry.transitionTiles.empty();
+}
+
+// One selection paints each tile in at most one colour.
+[[nodiscard]] constexpr bool ListsShareNoTile(int number) {
+    const ModelEntry& entry = StoredEntry(number);
+    for (const int link : entry.linkTiles) {
+        if (entry.pairTiles.contains(link) || entry.transitionTiles.contains(link)) {
+            return false;
+        }
+    }
+    for (const int target : entry.transitionTiles) {
+        if (entry.pairTiles.contains(target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The help page is closed: its two entries paint only its own tiles, and no other entry paints them.
+[[nodiscard]] constexpr bool HelpPageIsClosed(int number) {
+    const bool onHelpPage = PageOf(number) == ModelPage::HelpPage;
+    return AllListed(StoredEntry(number),
+                     [onHelpPage](int tile) { return (PageOf(tile) == ModelPage::HelpPage) == onHelpPage; });
+}
+
+static_assert(FirstFailingTile(ListsAreTiles) == 0, "catalogue: an entry lists a tile number outside 1..69");
+static_assert(FirstFailingTile(NoPairTextWithoutPartner) == 0,
+              "catalogue: the no-pair text stands where a pair is listed, or is missing where none is");
+static_assert(FirstFailingTile(LinksAvoidOwnAndPair) == 0,
+              "catalogue: an entry links its own tile, a tile of its pair, or one tile twice");
+static_assert(FirstFailingTile(TransitionIsNamedAndOnReversalPage) == 0,
+              "catalogue: a transition is off the reversal page, or its name is missing, superfluous or not the "
+              "title of the model it leads to");
+static_assert(FirstFailingTile(NotLinkedAndTransitioning) == 0, "catalogue: an entry has both links and a transition");
+static_assert(FirstFailingTile(ListsShareNoTile) == 0, "catalogue: the pair, link and transition lists share a tile");
+static_assert(FirstFailingTile(HelpPageIsClosed) == 0,
+              "catalogue: a help-page entry lists a tile of another page, or another entry lists a help-page tile");
+
 } // namespace
 
 const ModelEntry& EntryOf(int number) {
