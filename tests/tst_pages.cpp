@@ -1,0 +1,340 @@
+// The tile pages: where every frame, picture and legend panel stands, the scroll ranges and positions,
+// how a marked tile looks, the pictures' tool-tips and clicks.
+
+#include "Unit1.h"
+#include "catalogue.h"
+#include "colors.h"
+#include "pagecontrol.h"
+#include "panel.h"
+#include "picture.h"
+#include "scrollbox.h"
+#include "style.h"
+#include "tabsheet.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHelpEvent>
+#include <QImageReader>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolTip>
+
+#include <memory>
+#include <set>
+
+using toolkit::Panel;
+using toolkit::Picture;
+using toolkit::ScrollBox;
+
+namespace {
+
+// The grid as the layout describes it: columns at 3, 139 and 275; the continuation rows at 3 + 136 (r - 1);
+// the reversal rows at 3 and then 136 (r - 1); the exceptions listed one by one.
+const std::set<int> thirdColumnAt274{29, 32, 35, 38, 41, 44, 47, 50, 53, 56, 59, 65};
+const std::set<int> middleColumnLower{58, 61, 64, 67};
+
+QPoint expectedTileOrigin(int tile) {
+    const int columns[] = {3, 139, 275};
+    if (tile <= 17) {
+        const int row = (tile - 1) / 3 + 1;
+        return {columns[(tile - 1) % 3], 3 + 136 * (row - 1)};
+    }
+    if (tile <= 67) {
+        const int row = (tile - 18) / 3 + 1;
+        int x = columns[(tile - 18) % 3];
+        int y = row == 1 ? 3 : 136 * (row - 1);
+        if (thirdColumnAt274.count(tile) != 0) {
+            x = 274;
+        }
+        if (middleColumnLower.count(tile) != 0) {
+            y += 2;
+        }
+        return {x, y};
+    }
+    return {tile == 68 ? 3 : 136, 3};
+}
+
+QRect expectedImageGeometry(int tile) {
+    if (tile == 1 || tile >= 18) {
+        return {1, 1, 128, 128};
+    }
+    if (tile == 2 || tile == 3 || tile == 7) {
+        return {0, 0, 129, 129};
+    }
+    return {0, 0, 130, 130};
+}
+
+QColor toQColor(catalogue::Rgb rgb) {
+    return {rgb.red, rgb.green, rgb.blue};
+}
+
+} // namespace
+
+class PagesTest final : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form;
+
+    ScrollBox* boxOfTile(int tile) const {
+        return tile <= 17 ? form->ScrollBox2 : (tile <= 67 ? form->ScrollBox3 : form->ScrollBox4);
+    }
+
+private slots:
+    void initTestCase() { toolkit::applyFixedStyle(); }
+
+    void init() {
+        form = std::make_unique<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void cleanup() { form.reset(); }
+
+    void tiles_data() {
+        QTest::addColumn<int>("tile");
+        for (int tile = 1; tile <= 69; ++tile) {
+            QTest::addRow("tile %d", tile) << tile;
+        }
+    }
+
+    void tiles() {
+        QFETCH(int, tile);
+        auto* frame = form->findChild<Panel*>(QStringLiteral("Panel%1").arg(tile));
+        auto* picture = form->findChild<Picture*>(QStringLiteral("Image%1").arg(tile));
+        QVERIFY(frame != nullptr);
+        QVERIFY(picture != nullptr);
+        QCOMPARE(form->Panel[static_cast<std::size_t>(tile)], frame);
+        QCOMPARE(form->Image[static_cast<std::size_t>(tile)], picture);
+        QCOMPARE(frame->parentWidget(), boxOfTile(tile)->content());
+        QCOMPARE(frame->geometry(), QRect(expectedTileOrigin(tile), QSize(130, 130)));
+        QCOMPARE(frame->color(), QColor(toolkit::clSkyBlue));
+        QCOMPARE(frame->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(picture->parentWidget(), frame);
+        QCOMPARE(picture->geometry(), expectedImageGeometry(tile));
+        QCOMPARE(picture->source(), QStringLiteral(":/pictures/%1.gif").arg(tile, 2, 10, QLatin1Char('0')));
+        QVERIFY(QFile::exists(picture->source()));
+        const std::string_view name = catalogue::EntryOf(tile).tileName;
+        QCOMPARE(picture->toolTip(), QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    }
+
+    void legend_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("pair") << 70 << QRect(32, 176, 185, 41) << int(catalogue::HighlightKind::Pair) << "Пара модели";
+        QTest::newRow("transition") << 71 << QRect(32, 224, 185, 41) << int(catalogue::HighlightKind::Transition)
+                                    << "Переход модели в ...";
+        QTest::newRow("link") << 72 << QRect(32, 272, 185, 41) << int(catalogue::HighlightKind::Link)
+                              << "Имеет связь с моделью... ";
+    }
+
+    void legend() {
+        QFETCH(int, number);
+        QFETCH(QRect, geometry);
+        QFETCH(int, kind);
+        QFETCH(QString, caption);
+        auto* panel = form->findChild<Panel*>(QStringLiteral("Panel%1").arg(number));
+        QVERIFY(panel != nullptr);
+        QCOMPARE(panel->parentWidget(), form->ScrollBox4->content());
+        QCOMPARE(panel->geometry(), geometry);
+        QCOMPARE(panel->caption(), caption);
+        QCOMPARE(panel->color(), toQColor(catalogue::HighlightColor(static_cast<catalogue::HighlightKind>(kind))));
+        QVERIFY(panel->findChildren<Picture*>().isEmpty());
+        QVERIFY(panel->toolTip().isEmpty());
+    }
+
+    void scrollRangesAtStart() {
+        QCOMPARE(form->ScrollBox2->vertRange(), 813);
+        QCOMPARE(form->ScrollBox2->horzRange(), 405);
+        QCOMPARE(form->ScrollBox2->visibleSize().height(), 514);
+        QCOMPARE(form->ScrollBox2->maxVertPosition(), 299);
+        QCOMPARE(form->ScrollBox2->vertPosition(), 299);
+        QCOMPARE(form->ScrollBox3->vertRange(), 2310);
+        QCOMPARE(form->ScrollBox3->horzRange(), 0);
+        QCOMPARE(form->ScrollBox3->maxVertPosition(), 1796);
+        QCOMPARE(form->ScrollBox3->vertPosition(), 48);
+        QCOMPARE(form->ScrollBox4->vertRange(), 313);
+        QCOMPARE(form->ScrollBox4->horzRange(), 266);
+        QCOMPARE(form->ScrollBox4->vertPosition(), 0);
+        QVERIFY(form->ScrollBox4->vertScrollBar()->isHidden());
+        // No page scrolls sideways, even beside its vertical scroll bar.
+        for (ScrollBox* box : {form->ScrollBox2, form->ScrollBox3, form->ScrollBox4}) {
+            QVERIFY(box->horzScrollBar()->isHidden());
+            QVERIFY(box->visibleSize().width() >= 405);
+            QCOMPARE(box->palette().color(QPalette::Window), QColor(toolkit::clSilver));
+            QCOMPARE(box->frameWidth(), 2);
+            QCOMPARE(box->focusPolicy(), Qt::NoFocus);
+        }
+        // The reversal range ends two pixels below the lowest tile.
+        QCOMPARE(form->Panel[67]->geometry().bottom() + 1, 2308);
+        QCOMPARE(form->Panel[66]->geometry().bottom() + 1, 2306);
+    }
+
+    void positionsFollowTheHeight_data() {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("continuationMax");
+        QTest::addColumn<int>("reversalMax");
+        QTest::newRow("lowest") << 546 << 299 << 1796;
+        QTest::newRow("taller") << 700 << 813 - 668 << 2310 - 668;
+        QTest::newRow("continuation fits") << 845 << 0 << 2310 - 813;
+        QTest::newRow("highest") << 878 << 0 << 2310 - 846;
+    }
+
+    void positionsFollowTheHeight() {
+        QFETCH(int, height);
+        QFETCH(int, continuationMax);
+        QFETCH(int, reversalMax);
+        // The continuation page has never been shown: its position is clamped all the same.
+        form->ScrollBox3->setVertPosition(1796);
+        form->resize(904, height);
+        QCOMPARE(form->ScrollBox2->maxVertPosition(), continuationMax);
+        QCOMPARE(form->ScrollBox2->vertPosition(), continuationMax);
+        QCOMPARE(form->ScrollBox2->vertScrollBar()->isHidden(), continuationMax == 0);
+        QCOMPARE(form->ScrollBox3->maxVertPosition(), reversalMax);
+        QCOMPARE(form->ScrollBox3->vertPosition(), reversalMax);
+        QCOMPARE(form->ScrollBox4->size(), QSize(433, 529));
+        // Back at the lowest height a position stays where the clamping left it.
+        form->resize(904, 546);
+        QCOMPARE(form->ScrollBox2->vertPosition(), continuationMax);
+        form->PageControl1->setActivePage(form->TabSheet1);
+        QCOMPARE(form->ScrollBox2->content()->y(), -continuationMax);
+    }
+
+    void markedTileShowsItsColourThrough_data() {
+        QTest::addColumn<int>("tile");
+        QTest::addColumn<QColor>("mark");
+        QTest::addColumn<bool>("hasWhite");
+        const catalogue::HighlightKind kinds[] = {catalogue::HighlightKind::Pair, catalogue::HighlightKind::Link,
+                                                  catalogue::HighlightKind::Transition};
+        // Tile 35, the hammer, has no white body.
+        for (const int tile : {22, 24, 26, 35, 43}) {
+            for (const auto kind : kinds) {
+                QTest::addRow("tile %d kind %d", tile, int(kind))
+                    << tile << toQColor(catalogue::HighlightColor(kind)) << (tile != 35);
+            }
+        }
+        QTest::addRow("unmarked tile 18") << 18 << QColor(toolkit::clSkyBlue) << true;
+    }
+
+    void markedTileShowsItsColourThrough() {
+        QFETCH(int, tile);
+        QFETCH(QColor, mark);
+        QFETCH(bool, hasWhite);
+        Panel* frame = form->Panel[static_cast<std::size_t>(tile)];
+        frame->setColor(mark);
+        const QImage shown = frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        // Classify each shown pixel by the stored picture around the place it comes from: where the whole
+        // neighbourhood is transparent the frame's colour must show, where it is all white or all black so
+        // must the pixel be.
+        QImageReader reader(QStringLiteral(":/pictures/%1.gif").arg(tile, 2, 10, QLatin1Char('0')));
+        const QImage stored = reader.read().convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!stored.isNull());
+        const QRect place = form->Image[static_cast<std::size_t>(tile)]->geometry();
+        int background = 0;
+        int white = 0;
+        int black = 0;
+        for (int y = 0; y < place.height(); ++y) {
+            for (int x = 0; x < place.width(); ++x) {
+                const int x0 = std::max(0, x * stored.width() / place.width() - 2);
+                const int x1 = std::min(stored.width() - 1, (x + 1) * stored.width() / place.width() + 2);
+                const int y0 = std::max(0, y * stored.height() / place.height() - 2);
+                const int y1 = std::min(stored.height() - 1, (y + 1) * stored.height() / place.height() + 2);
+                QSet<QRgb> kinds;
+                for (int sy = y0; sy <= y1; ++sy) {
+                    for (int sx = x0; sx <= x1; ++sx) {
+                        const QRgb pixel = stored.pixel(sx, sy);
+                        kinds.insert(qAlpha(pixel) == 0 ? 0 : (pixel | 0xff000000));
+                    }
+                }
+                if (kinds.size() != 1) {
+                    continue;
+                }
+                const QRgb kind = *kinds.begin();
+                const QRgb actual = shown.pixel(place.x() + x, place.y() + y) | 0xff000000;
+                if (kind == 0) {
+                    QCOMPARE(QColor(actual), mark);
+                    ++background;
+                } else if (kind == qRgb(255, 255, 255)) {
+                    QCOMPARE(QColor(actual), QColor(Qt::white));
+                    ++white;
+                } else {
+                    QCOMPARE(QColor(actual), QColor(Qt::black));
+                    ++black;
+                }
+            }
+        }
+        // The drawing has background around and between its candles, black bodies and white ones.
+        QVERIFY(background > 5000);
+        QVERIFY(black > 20);
+        QCOMPARE(white > 20, hasWhite);
+        // The bevel stays: light on the top-left edge, dark on the bottom-right one.
+        QCOMPARE(shown.pixel(0, 64), frame->palette().color(QPalette::Light).rgb());
+        QCOMPARE(shown.pixel(129, 64), frame->palette().color(QPalette::Dark).rgb());
+    }
+
+    void pictureIsScaledOnceAndKept() {
+        Picture* picture = form->Image[20];
+        picture->repaint();
+        const QPixmap first = picture->cachedPixmap();
+        QCOMPARE(first.size(), QSize(128, 128));
+        picture->repaint();
+        QCOMPARE(picture->cachedPixmap().cacheKey(), first.cacheKey());
+        // Pictures on pages never shown are not read at all.
+        QVERIFY(form->Image[1]->cachedPixmap().isNull());
+        QVERIFY(form->Image[68]->cachedPixmap().isNull());
+    }
+
+    void toolTips_data() {
+        QTest::addColumn<int>("tile");
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("picture 20") << 20 << QPoint(60, 60) << true;
+        QTest::newRow("picture 20 corner") << 20 << QPoint(2, 2) << true;
+        QTest::newRow("bevel of 20") << 20 << QPoint(0, 60) << false;
+        QTest::newRow("bevel of 67") << 67 << QPoint(129, 129) << false;
+    }
+
+    void toolTips() {
+        QFETCH(int, tile);
+        QFETCH(QPoint, point);
+        QFETCH(bool, shown);
+        QToolTip::hideText();
+        Panel* frame = form->Panel[static_cast<std::size_t>(tile)];
+        QWidget* under = frame->childAt(point) != nullptr ? frame->childAt(point) : frame;
+        const QPoint local = under->mapFrom(frame, point);
+        QHelpEvent help(QEvent::ToolTip, local, under->mapToGlobal(local));
+        QApplication::sendEvent(under, &help);
+        const std::string_view name = catalogue::EntryOf(tile).tileName;
+        QCOMPARE(QToolTip::text(),
+                 shown ? QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) : QString());
+        QToolTip::hideText();
+    }
+
+    void pictureClick_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QPoint>("release");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("left, over the picture") << int(Qt::LeftButton) << QPoint(100, 100) << 1;
+        QTest::newRow("left, on a transparent corner") << int(Qt::LeftButton) << QPoint(1, 1) << 1;
+        QTest::newRow("left, released off the picture") << int(Qt::LeftButton) << QPoint(140, 100) << 0;
+        QTest::newRow("right") << int(Qt::RightButton) << QPoint(100, 100) << 0;
+        QTest::newRow("middle") << int(Qt::MiddleButton) << QPoint(100, 100) << 0;
+    }
+
+    void pictureClick() {
+        QFETCH(int, button);
+        QFETCH(QPoint, release);
+        QFETCH(int, clicks);
+        Picture* picture = form->Image[30];
+        int count = 0;
+        picture->OnClick = [&count] { ++count; };
+        QTest::mousePress(picture, Qt::MouseButton(button), {}, QPoint(50, 50));
+        QTest::mouseRelease(picture, Qt::MouseButton(button), {}, release);
+        QCOMPARE(count, clicks);
+    }
+};
+
+QTEST_MAIN(PagesTest)
+#include "tst_pages.moc"
