@@ -461,9 +461,9 @@ struct IconSize {
 };
 constexpr std::array<IconSize, 7> IconSizes{{{16, 1}, {24, 1}, {32, 2}, {48, 2}, {64, 3}, {128, 5}, {256, 9}}};
 
-std::vector<std::uint8_t> drawIcon(const IconSize& spec) {
-    const int s = spec.size;
-    const int w = spec.stroke;
+std::vector<std::uint8_t> drawIcon(const IconSize& entry) {
+    const int s = entry.size;
+    const int w = entry.stroke;
     const auto at = [s](double fraction) { return static_cast<int>(std::lround(fraction * s)); };
     const Rgba sky{166, 202, 240};
     const Rgba frame{46, 82, 138};
@@ -520,8 +520,8 @@ int main(int argc, char** argv) {
             std::snprintf(name, sizeof name, "%02d.gif", tile);
             writeFile(folder + name, encodeGif(drawTile(items)));
         }
-        for (const IconSize& spec : IconSizes) {
-            writeFile(folder + "icon-" + std::to_string(spec.size) + ".png", encodePng(spec.size, drawIcon(spec)));
+        for (const IconSize& entry : IconSizes) {
+            writeFile(folder + "icon-" + std::to_string(entry.size) + ".png", encodePng(entry.size, drawIcon(entry)));
         }
     } catch (const Failure& failure) {
         std::cerr << "picturegen: " << failure.what() << '\n';
