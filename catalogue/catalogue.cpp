@@ -22,6 +22,14 @@ constexpr Rgb LinkColor{128, 128, 0};     // clOlive
 // entries does not build. Each check is asked of every tile; where one fails, the compiler's note on the
 // comparison names the first tile that breaks it.
 
+static_assert(ContinuationModels.size() == FirstReversalTile - FirstTile &&
+                  ReversalModels.size() == FirstHelpTile - FirstReversalTile &&
+                  HelpModels.size() == LastTile - FirstHelpTile + 1 &&
+                  PageOf(FirstReversalTile - 1) == ModelPage::ContinuationPage &&
+                  PageOf(FirstReversalTile) == ModelPage::ReversalPage &&
+                  PageOf(FirstHelpTile - 1) == ModelPage::ReversalPage && PageOf(FirstHelpTile) == ModelPage::HelpPage,
+              "catalogue: the sizes of the three tables do not match the tile ranges of their pages");
+
 [[nodiscard]] constexpr bool IsTile(int number) {
     return number >= FirstTile && number <= LastTile;
 }
@@ -133,17 +141,23 @@ template <typename Check> [[nodiscard]] constexpr int FirstFailingTile(Check che
                      [onHelpPage](int tile) { return (PageOf(tile) == ModelPage::HelpPage) == onHelpPage; });
 }
 
-static_assert(FirstFailingTile(ListsAreTiles) == 0, "catalogue: an entry lists a tile number outside 1..69");
-static_assert(FirstFailingTile(NoPairTextWithoutPartner) == 0,
+constexpr int TileListingNonTile = FirstFailingTile(ListsAreTiles);
+static_assert(TileListingNonTile == 0, "catalogue: an entry lists a tile number outside 1..69");
+constexpr int MisnamedNoPairTile = FirstFailingTile(NoPairTextWithoutPartner);
+static_assert(MisnamedNoPairTile == 0,
               "catalogue: the no-pair text stands where a pair is listed, or is missing where none is");
-static_assert(FirstFailingTile(LinksAvoidOwnAndPair) == 0,
-              "catalogue: an entry links its own tile, a tile of its pair, or one tile twice");
-static_assert(FirstFailingTile(TransitionIsNamedAndOnReversalPage) == 0,
+constexpr int TileWithBadLink = FirstFailingTile(LinksAvoidOwnAndPair);
+static_assert(TileWithBadLink == 0, "catalogue: an entry links its own tile, a tile of its pair, or one tile twice");
+constexpr int TileWithBadTransition = FirstFailingTile(TransitionIsNamedAndOnReversalPage);
+static_assert(TileWithBadTransition == 0,
               "catalogue: a transition is off the reversal page, or its name is missing, superfluous or not the "
               "title of the model it leads to");
-static_assert(FirstFailingTile(NotLinkedAndTransitioning) == 0, "catalogue: an entry has both links and a transition");
-static_assert(FirstFailingTile(ListsShareNoTile) == 0, "catalogue: the pair, link and transition lists share a tile");
-static_assert(FirstFailingTile(HelpPageIsClosed) == 0,
+constexpr int TileLinkedAndTransitioning = FirstFailingTile(NotLinkedAndTransitioning);
+static_assert(TileLinkedAndTransitioning == 0, "catalogue: an entry has both links and a transition");
+constexpr int TileWithSharedListTile = FirstFailingTile(ListsShareNoTile);
+static_assert(TileWithSharedListTile == 0, "catalogue: the pair, link and transition lists share a tile");
+constexpr int TileCrossingHelpPage = FirstFailingTile(HelpPageIsClosed);
+static_assert(TileCrossingHelpPage == 0,
               "catalogue: a help-page entry lists a tile of another page, or another entry lists a help-page tile");
 
 } // namespace
