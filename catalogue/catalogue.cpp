@@ -75,6 +75,29 @@ template <typename Check> [[nodiscard]] constexpr int FirstFailingTile(Check che
     return 0;
 }
 
+// The tables hold the tiles of their pages in number order, so the lookups find a tile by its place.
+[[nodiscard]] constexpr bool NumberedInPlace(int number) {
+    const ModelEntry& entry = StoredEntry(number);
+    return entry.number == number && entry.page == PageOf(number);
+}
+
+// Pairs are symmetric, so both entries of a pair paint the same two tiles.
+[[nodiscard]] constexpr bool PairIsMutual(int number) {
+    const PairTiles& pair = StoredEntry(number).pairTiles;
+    if (pair.empty() || (pair[0] != number && pair[pair.size() - 1] != number)) {
+        return false;
+    }
+    if (pair.size() == 1) {
+        return true;
+    }
+    const int partner = pair[0] == number ? pair[1] : pair[0];
+    if (!IsTile(partner) || partner == number || PageOf(partner) != PageOf(number)) {
+        return false;
+    }
+    const PairTiles& partnerPair = StoredEntry(partner).pairTiles;
+    return partnerPair.size() == 2 && partnerPair.contains(number) && partnerPair.contains(partner);
+}
+
 // An entry without a pair says so in place of a partner's name.
 [[nodiscard]] constexpr bool NoPairTextWithoutPartner(int number) {
     const ModelEntry& entry = StoredEntry(number);
@@ -143,6 +166,13 @@ template <typename Check> [[nodiscard]] constexpr int FirstFailingTile(Check che
 
 constexpr int TileListingNonTile = FirstFailingTile(ListsAreTiles);
 static_assert(TileListingNonTile == 0, "catalogue: an entry lists a tile number outside 1..69");
+constexpr int MisnumberedTile = FirstFailingTile(NumberedInPlace);
+static_assert(MisnumberedTile == 0,
+              "catalogue: an entry stands out of number order, or its page is not the page of its number");
+constexpr int UnpairedTile = FirstFailingTile(PairIsMutual);
+static_assert(UnpairedTile == 0,
+              "catalogue: an entry's pair list lacks its own tile, or names a partner on another page whose pair "
+              "list does not hold the same two tiles");
 constexpr int MisnamedNoPairTile = FirstFailingTile(NoPairTextWithoutPartner);
 static_assert(MisnamedNoPairTile == 0,
               "catalogue: the no-pair text stands where a pair is listed, or is missing where none is");
