@@ -1,0 +1,242 @@
+// Selecting a model by a click on its picture: the marks on the frames, the detail pane and the focus.
+
+#include "Unit1.h"
+#include "catalogue.h"
+#include "colors.h"
+#include "label.h"
+#include "memo.h"
+#include "pagecontrol.h"
+#include "panel.h"
+#include "picture.h"
+#include "scrollbox.h"
+#include "style.h"
+#include "tabsheet.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+
+#include <array>
+#include <memory>
+
+using catalogue::HighlightKind;
+
+namespace {
+
+QString text(std::string_view view) {
+    return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
+}
+
+QColor colour(catalogue::Rgb rgb) {
+    return {rgb.red, rgb.green, rgb.blue};
+}
+
+const QColor skyBlue{toolkit::clSkyBlue};
+
+// What every frame should show after selecting an entry.
+std::array<QColor, 70> expectedColours(const catalogue::ModelEntry& entry) {
+    std::array<QColor, 70> colours;
+    colours.fill(skyBlue);
+    for (const int tile : entry.pairTiles) {
+        colours[static_cast<std::size_t>(tile)] = colour(catalogue::HighlightColor(HighlightKind::Pair));
+    }
+    for (const int tile : entry.linkTiles) {
+        colours[static_cast<std::size_t>(tile)] = colour(catalogue::HighlightColor(HighlightKind::Link));
+    }
+    for (const int tile : entry.transitionTiles) {
+        colours[static_cast<std::size_t>(tile)] = colour(catalogue::HighlightColor(HighlightKind::Transition));
+    }
+    return colours;
+}
+
+} // namespace
+
+class SelectionTest final : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form;
+
+    toolkit::TabSheet* sheetOf(int tile) const {
+        return tile <= 17 ? form->TabSheet1 : (tile <= 67 ? form->TabSheet2 : form->TabSheet3);
+    }
+    toolkit::ScrollBox* boxOf(int tile) const {
+        return tile <= 17 ? form->ScrollBox2 : (tile <= 67 ? form->ScrollBox3 : form->ScrollBox4);
+    }
+
+    // A left-button click on the middle of a tile's picture, its page in front as a user would have it.
+    void clickTile(int tile) {
+        form->PageControl1->setActivePage(sheetOf(tile));
+        toolkit::Picture* picture = form->Image[static_cast<std::size_t>(tile)];
+        QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
+    }
+
+    void verifyShows(int tile, bool focusInItsPage = true) {
+        const catalogue::ModelEntry& entry = catalogue::EntryOf(tile);
+        const std::array<QColor, 70> colours = expectedColours(entry);
+        for (int frame = 1; frame <= 69; ++frame) {
+            QVERIFY2(form->Panel[static_cast<std::size_t>(frame)]->color() == colours[static_cast<std::size_t>(frame)],
+                     qPrintable(QStringLiteral("frame %1 after selecting %2").arg(frame).arg(tile)));
+        }
+        QCOMPARE(form->Label1->text(), text(entry.title));
+        QCOMPARE(form->Label4->text(), text(entry.signal));
+        QCOMPARE(form->Label5->text(), text(entry.pairName));
+        QCOMPARE(form->Label11->text(), entry.transitionName ? text(*entry.transitionName) : QStringLiteral("Нет"));
+        QCOMPARE(form->Memo1->text(), text(entry.recognition));
+        QCOMPARE(form->Memo2->text(), text(entry.strength));
+        QCOMPARE(form->Memo3->text(), text(entry.confirmation));
+        QString notes;
+        for (const std::string_view line : entry.notes) {
+            notes += QLatin1Char('\r') + text(line);
+        }
+        QCOMPARE(form->Label6->text(), notes);
+        if (focusInItsPage) {
+            QCOMPARE(QApplication::focusWidget(), boxOf(tile));
+        }
+    }
+
+private slots:
+    void initTestCase() { toolkit::applyFixedStyle(); }
+
+    void init() {
+        form = std::make_unique<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void cleanup() { form.reset(); }
+
+    void everyTile_data() {
+        QTest::addColumn<int>("tile");
+        for (int tile = 1; tile <= 69; ++tile) {
+            QTest::addRow("tile %d", tile) << tile;
+        }
+    }
+
+    void everyTile() {
+        QFETCH(int, tile);
+        // Start from another selection, so that nothing of it may survive.
+        clickTile(tile == 24 ? 43 : 24);
+        const int positions[] = {form->ScrollBox2->vertPosition(), form->ScrollBox3->vertPosition()};
+        clickTile(tile);
+        verifyShows(tile);
+        // A selection scrolls no page and not the pane.
+        QCOMPARE(form->ScrollBox2->vertPosition(), positions[0]);
+        QCOMPARE(form->ScrollBox3->vertPosition(), positions[1]);
+        QCOMPARE(form->ScrollBox1->vertPosition(), 0);
+        QCOMPARE(form->PageControl1->activePage(), sheetOf(tile));
+        // The pane offers its scroll bars exactly when the notes reach beyond what it shows.
+        const QRect notes = form->Label6->geometry();
+        const bool beyondBottom = notes.bottom() + 1 > form->ScrollBox1->contentsRect().height();
+        QCOMPARE(form->ScrollBox1->vertRange(), notes.bottom() + 1);
+        QCOMPARE(form->ScrollBox1->horzRange(), std::max(457, notes.right() + 1));
+        QCOMPARE(form->ScrollBox1->vertScrollBar()->isVisible(), beyondBottom);
+        if (beyondBottom) {
+            QVERIFY(form->ScrollBox1->horzScrollBar()->isVisible());
+        }
+    }
+
+    void sameTileTwice() {
+        clickTile(35);
+        clickTile(35);
+        verifyShows(35);
+        QCOMPARE(form->Label6->lines().size(), catalogue::EntryOf(35).notes.size() + 1);
+    }
+
+    void notesThenNone() {
+        clickTile(1);
+        QVERIFY(!form->Label6->text().isEmpty());
+        clickTile(2);
+        QCOMPARE(form->Label6->text(), QString());
+        verifyShows(2);
+    }
+
+    void transitionThenNone() {
+        clickTile(43);
+        QCOMPARE(form->Label11->text(), QStringLiteral("Три внешних дня вверх"));
+        QCOMPARE(form->Panel[56]->color(), colour(catalogue::HighlightColor(HighlightKind::Transition)));
+        clickTile(62);
+        QCOMPARE(form->Label11->text(), QStringLiteral("Нет"));
+        QCOMPARE(form->Panel[56]->color(), skyBlue);
+        verifyShows(62);
+    }
+
+    void emptyLastNoteLine() {
+        clickTile(48);
+        QVERIFY(form->Label6->text().endsWith(QLatin1Char('\r')));
+        QCOMPARE(form->Label6->lines().size(), 3);
+    }
+
+    void crossPageLinksShowAfterSwitching() {
+        clickTile(24);
+        QCOMPARE(form->PageControl1->activePage(), form->TabSheet2);
+        const QColor link = colour(catalogue::HighlightColor(HighlightKind::Link));
+        form->PageControl1->setActivePage(form->TabSheet1);
+        for (const int tile : {16, 11}) {
+            QCOMPARE(form->Panel[static_cast<std::size_t>(tile)]->color(), link);
+            const QImage shown = form->Panel[static_cast<std::size_t>(tile)]->grab().toImage();
+            QCOMPARE(shown.pixelColor(3, 3).rgb(), link.rgb());
+        }
+        // They stay until the next selection, which clears them on the page not shown.
+        form->PageControl1->setActivePage(form->TabSheet2);
+        clickTile(30);
+        QCOMPARE(form->Panel[16]->color(), skyBlue);
+        QCOMPARE(form->Panel[11]->color(), skyBlue);
+    }
+
+    void helpTilesMarkOnlyEachOther() {
+        clickTile(69);
+        verifyShows(69);
+        const QColor pair = colour(catalogue::HighlightColor(HighlightKind::Pair));
+        QCOMPARE(form->Panel[68]->color(), pair);
+        QCOMPARE(form->Panel[69]->color(), pair);
+        // The legend keeps its colours whatever is selected.
+        QCOMPARE(form->Panel[70]->color(), pair);
+        QCOMPARE(form->Panel[71]->color(), colour(catalogue::HighlightColor(HighlightKind::Transition)));
+        QCOMPARE(form->Panel[72]->color(), colour(catalogue::HighlightColor(HighlightKind::Link)));
+    }
+
+    void focusTakenFromAMemo() {
+        form->Memo2->setFocus();
+        QCOMPARE(QApplication::focusWidget(), form->Memo2);
+        clickTile(5);
+        QCOMPARE(QApplication::focusWidget(), form->ScrollBox2);
+        form->Memo3->setFocus();
+        clickTile(68);
+        QCOMPARE(QApplication::focusWidget(), form->ScrollBox4);
+    }
+
+    void clicksBesideThePicturesChangeNothing_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QPoint>("point");
+        QTest::newRow("bevel of 30") << "Panel30" << QPoint(0, 60);
+        QTest::newRow("bottom bevel of 44") << "Panel44" << QPoint(70, 129);
+        QTest::newRow("legend panel") << "Panel70" << QPoint(90, 20);
+        QTest::newRow("silver area") << "ScrollBox3" << QPoint(425, 100);
+        QTest::newRow("detail pane") << "ScrollBox1" << QPoint(400, 500);
+        QTest::newRow("title label") << "Label1" << QPoint(5, 5);
+    }
+
+    void clicksBesideThePicturesChangeNothing() {
+        QFETCH(QString, target);
+        QFETCH(QPoint, point);
+        clickTile(24);
+        auto* widget = form->findChild<QWidget*>(target);
+        QVERIFY(widget != nullptr);
+        form->PageControl1->setActivePage(target == QStringLiteral("Panel70") ? form->TabSheet3 : form->TabSheet2);
+        QWidget* focus = QApplication::focusWidget();
+        QTest::mouseClick(widget, Qt::LeftButton, {}, point);
+        verifyShows(24, false);
+        QCOMPARE(QApplication::focusWidget(), focus);
+    }
+
+    void otherButtonsSelectNothing() {
+        clickTile(24);
+        for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+            QTest::mouseClick(form->Image[30], button, {}, QPoint(60, 60));
+        }
+        verifyShows(24);
+    }
+};
+
+QTEST_MAIN(SelectionTest)
+#include "tst_selection.moc"
