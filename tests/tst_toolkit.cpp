@@ -1,5 +1,6 @@
 // The toolkit's controls on their own.
 
+#include "form.h"
 #include "label.h"
 #include "memo.h"
 #include "scrollbox.h"
@@ -137,6 +138,34 @@ private slots:
         box.realign();
         QCOMPARE(box.vertPosition(), 0);
         QVERIFY(box.vertScrollBar()->isHidden());
+    }
+
+    void controlAtPosTakesWindowedChildrenFirst() {
+        toolkit::Form form;
+        form.resize(600, 300);
+        auto* first = new ScrollBox(&form);
+        first->setGeometry(0, 0, 100, 100);
+        auto* second = new ScrollBox(&form);
+        second->setGeometry(50, 50, 100, 100);
+        auto* label = new Label(&form);
+        label->setText(QStringLiteral("над всеми"));
+        label->move(60, 60);
+        auto* lonelyLabel = new Label(&form);
+        lonelyLabel->setText(QStringLiteral("один"));
+        lonelyLabel->move(400, 10);
+        auto* disabled = new ScrollBox(&form);
+        disabled->setGeometry(200, 0, 50, 50);
+        disabled->setEnabled(false);
+        auto* hidden = new ScrollBox(&form);
+        hidden->setGeometry(300, 0, 50, 50);
+        form.show();
+        hidden->hide();
+        QCOMPARE(form.controlAtPos(QPoint(60, 60)), second);
+        QCOMPARE(form.controlAtPos(QPoint(10, 10)), first);
+        QCOMPARE(form.controlAtPos(QPoint(402, 12)), lonelyLabel);
+        QCOMPARE(form.controlAtPos(QPoint(210, 10)), nullptr);
+        QCOMPARE(form.controlAtPos(QPoint(310, 10)), nullptr);
+        QCOMPARE(form.controlAtPos(QPoint(590, 290)), nullptr);
     }
 };
 
