@@ -94,7 +94,8 @@ class Session:
                               stderr=subprocess.DEVNULL).returncode == 0
 
     def _start_window_manager(self):
-        self._spawn(["openbox", "--sm-disable"])
+        config = os.path.join(os.path.dirname(os.path.abspath(__file__)), "openbox-rc.xml")
+        self._spawn(["openbox", "--sm-disable", "--config-file", config])
         _wait(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.xprop("-root", "_NET_SUPPORTING_WM_CHECK"),
               10, "openbox")
 
@@ -207,6 +208,45 @@ class Session:
             return self.app.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             raise HarnessError("the program did not end")
+
+
+# Where the tile pages show on the client area: the page area's top-left corner plus the scroll box's border.
+PAGE_ORIGIN = (6, 26)
+# The part of a page view that its tiles can cover, beside the scroll bar.
+PAGE_VIEW = (6, 26, 6 + 405, 26 + 514)
+PAGE_TAB_CENTRES = {"continuation": (70, 13), "reversal": (205, 13), "help": (300, 13)}
+
+
+def tile_origin(tile):
+    """A tile frame's top-left corner in its page's content coordinates."""
+    columns = (3, 139, 275)
+    if tile <= 17:
+        return columns[(tile - 1) % 3], 3 + 136 * ((tile - 1) // 3)
+    if tile <= 67:
+        row = (tile - 18) // 3
+        x = 274 if tile in (29, 32, 35, 38, 41, 44, 47, 50, 53, 56, 59, 65) else columns[(tile - 18) % 3]
+        y = 3 if row == 0 else 136 * row
+        return x, y + (2 if tile in (58, 61, 64, 67) else 0)
+    return (3 if tile == 68 else 136), 3
+
+
+def tile_point(tile, position, dx=65, dy=65):
+    """A point of a tile on the client area, with its page scrolled to the given position."""
+    x, y = tile_origin(tile)
+    return PAGE_ORIGIN[0] + x + dx, PAGE_ORIGIN[1] + y + dy - position
+
+
+def vertical_shift(before, after, box=PAGE_VIEW, limit=40):
+    """How far the content of a box moved down between two screenshots (negative: up), or None."""
+    a = before.crop(box)
+    b = after.crop(box)
+    width, height = a.size
+    for shift in sorted(range(-limit, limit + 1), key=abs):
+        top = max(0, shift)
+        bottom = min(height, height + shift)
+        if a.crop((0, top - shift, width, bottom - shift)).tobytes() == b.crop((0, top, width, bottom)).tobytes():
+            return shift
+    return None
 
 
 class Checks:

@@ -1,0 +1,57 @@
+"""Selecting models by real clicks: the marks on the frames as a user sees them, across pages."""
+
+import sys
+
+from harness import PAGE_TAB_CENTRES, Checks, Session, tile_point
+
+SKY_BLUE = (166, 202, 240)
+SILVER = (192, 192, 192)
+PAIR = (128, 128, 128)
+LINK = (128, 128, 0)
+
+# A point inside each frame that no drawing covers: the clear strip along the picture's left edge.
+STRIP = dict(dx=5, dy=65)
+
+
+def main(program):
+    checks = Checks()
+    with Session(program) as s:
+        start = s.screenshot("start")
+        # The reversal page stands at 48: tiles 18 to 20 with their top 45 px hidden, the gap to the next row
+        # just below the first row's bottom bevel.
+        x, _ = tile_point(18, 48, **STRIP)
+        checks.equal("tile 18 shows above its bottom edge", start.getpixel((x, 100)), SKY_BLUE)
+        checks.equal("silver below the first row", start.getpixel((x, 112)), SILVER)
+        checks.equal("the first row's bottom edge at y 110", start.getpixel((x, 110)) != SILVER, True)
+
+        s.click(*tile_point(22, 48))
+        shot = s.screenshot("after-22")
+        for tile in range(21, 30):
+            expected = PAIR if tile in (22, 23) else SKY_BLUE
+            checks.equal("frame of tile %d after clicking 22" % tile, shot.getpixel(tile_point(tile, 48, **STRIP)),
+                         expected)
+
+        s.click(*tile_point(24, 48))
+        shot = s.screenshot("after-24")
+        checks.equal("tile 24 in the pair colour", shot.getpixel(tile_point(24, 48, **STRIP)), PAIR)
+        checks.equal("tile 25 linked", shot.getpixel(tile_point(25, 48, **STRIP)), LINK)
+        checks.equal("tile 22 no longer marked", shot.getpixel(tile_point(22, 48, **STRIP)), SKY_BLUE)
+
+        s.click(*PAGE_TAB_CENTRES["continuation"])
+        shot = s.screenshot("continuation-after-24")
+        for tile in range(10, 18):
+            expected = LINK if tile in (11, 16) else SKY_BLUE
+            checks.equal("continuation tile %d after clicking 24" % tile,
+                         shot.getpixel(tile_point(tile, 299, **STRIP)), expected)
+
+        s.click(*PAGE_TAB_CENTRES["help"])
+        s.click(*tile_point(69, 0))
+        shot = s.screenshot("help-after-69")
+        for tile in (68, 69):
+            checks.equal("help tile %d in the pair colour" % tile, shot.getpixel(tile_point(tile, 0, **STRIP)), PAIR)
+        checks.equal("the legend's pair panel", shot.getpixel((6 + 40, 26 + 196)), PAIR)
+    checks.finish()
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

@@ -1,0 +1,48 @@
+"""The wheel in the running program: the page whose tile was clicked follows it, by 12 px a notch on the
+reversal page and 6 px on the continuation page, Alt held or not; measured on screenshots."""
+
+import sys
+
+from harness import PAGE_TAB_CENTRES, Checks, Session, tile_point, vertical_shift
+
+
+def turns(s, button, alt=False):
+    if alt:
+        s.xdotool("keydown", "alt")
+    s.xdotool("click", str(button))
+    if alt:
+        s.xdotool("keyup", "alt")
+    s.settle()
+
+
+def main(program):
+    checks = Checks()
+    with Session(program) as s:
+        s.click(*tile_point(27, 48))
+        # Keep the pointer over the detail pane: the page follows the focus, not the pointer.
+        s.move_pointer(700, 500)
+        for alt in (False, True):
+            before = s.screenshot()
+            turns(s, 4, alt)  # one notch away from the user
+            after = s.screenshot()
+            checks.equal("reversal page, one notch away%s" % (" with Alt" if alt else ""),
+                         vertical_shift(before, after), 12)
+            turns(s, 5, alt)  # one notch towards the user
+            back = s.screenshot()
+            checks.equal("reversal page, one notch towards%s" % (" with Alt" if alt else ""),
+                         vertical_shift(after, back), -12)
+
+        s.click(*PAGE_TAB_CENTRES["continuation"])
+        s.click(*tile_point(15, 299))
+        s.move_pointer(700, 500)
+        before = s.screenshot()
+        turns(s, 4)
+        after = s.screenshot("continuation-up")
+        checks.equal("continuation page, one notch away", vertical_shift(before, after), 6)
+        turns(s, 5)
+        checks.equal("continuation page, one notch towards", vertical_shift(after, s.screenshot()), -6)
+    checks.finish()
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
