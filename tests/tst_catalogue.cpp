@@ -1,0 +1,896 @@
+// The catalogue checked against its relation tables and against the form and repertoire of its texts.
+// Each entry is one row, and a row lists every fault it finds, so that one run shows all that needs fixing.
+
+#include "catalogue.h"
+
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+using catalogue::EntriesOf;
+using catalogue::EntryOf;
+using catalogue::HighlightColor;
+using catalogue::HighlightKind;
+using catalogue::ModelEntry;
+using catalogue::ModelPage;
+using catalogue::PageOf;
+
+namespace {
+
+QString text(std::string_view view) {
+    return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
+}
+
+template <typename List> QList<int> tiles(const List& list) {
+    QList<int> numbers;
+    for (const int tile : list) {
+        numbers.append(tile);
+    }
+    return numbers;
+}
+
+QStringList notesOf(const ModelEntry& entry) {
+    QStringList lines;
+    for (const std::string_view line : entry.notes) {
+        lines.append(text(line));
+    }
+    return lines;
+}
+
+QString quoted(const QString& value) {
+    return QLatin1Char('"') + value + QLatin1Char('"');
+}
+
+// Quotes a text for a fault, its line breaks made visible.
+QString shown(const QString& value) {
+    QString visible = value;
+    visible.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return quoted(visible);
+}
+
+QString listed(const QList<int>& numbers) {
+    QStringList parts;
+    for (const int number : numbers) {
+        parts.append(QString::number(number));
+    }
+    return QLatin1Char('{') + parts.join(QLatin1String(", ")) + QLatin1Char('}');
+}
+
+// The faults one row finds; the row fails with all of them listed.
+class Faults {
+public:
+    void add(const QString& fault) { faults_.append(fault); }
+    void expect(bool holds, const QString& fault) {
+        if (!holds) {
+            add(fault);
+        }
+    }
+    void compare(const QString& field, const QString& actual, const QString& expected) {
+        expect(actual == expected,
+               field + QLatin1String(" is ") + shown(actual) + QLatin1String(", not ") + shown(expected));
+    }
+    void compare(const QString& field, const QList<int>& actual, const QList<int>& expected) {
+        expect(actual == expected,
+               field + QLatin1String(" is ") + listed(actual) + QLatin1String(", not ") + listed(expected));
+    }
+    void compare(const QString& field, int actual, int expected) {
+        expect(actual == expected, field + QLatin1String(" is ") + QString::number(actual) + QLatin1String(", not ") +
+                                       QString::number(expected));
+    }
+    [[nodiscard]] bool none() const { return faults_.isEmpty(); }
+    [[nodiscard]] QByteArray report() const { return faults_.join(QLatin1String("\n   ")).toUtf8(); }
+
+private:
+    QStringList faults_;
+};
+
+#define VERIFY_NO_FAULTS(faults) QVERIFY2((faults).none(), (faults).report().constData())
+
+// What the relation tables fix for each entry: the names, the signal, the painted tiles, the verdict that opens
+// the confirmation and the number of note lines.
+struct Relations {
+    int number;
+    const char* tileName;
+    const char* title; // SameAsTileName where the title repeats the tile's name
+    const char* signal;
+    const char* pairName;
+    QList<int> pairTiles;
+    QList<int> linkTiles;
+    QList<int> transitionTiles;
+    const char* transitionName; // nullptr where there is no transition
+    const char* verdict;
+    int noteLines;
+};
+
+constexpr const char* SameAsTileName = nullptr;
+
+const std::vector<Relations>& relationTable() {
+    static const std::vector<Relations> rows{
+        // One entry to two lines: the names, then the tiles, the transition, the verdict and the note lines.
+        // clang-format off
+        {1, "Верхний разрыв метода трех", SameAsTileName, "Buy", "Нижний разрыв метода трех",
+         {1, 6}, {2}, {}, nullptr, "Подтверждение обязательно", 4},
+        {2, "Верхний разрыв тасуки", SameAsTileName, "Buy", "Нижний разрыв тасуки",
+         {2, 7}, {}, {}, nullptr, "Подтверждение желательно", 0},
+        {3, "Метод трех падающих", SameAsTileName, "Sell", "Метод трех поднимающихся",
+         {3, 4}, {17}, {}, nullptr, "Подтверждение не требуется.", 1},
+        {4, "Метод трех поднимающихся", SameAsTileName, "Buy", "Метод трех падающих",
+         {3, 4}, {16}, {}, nullptr, "Подтверждение не требуется", 1},
+        {5, "На линии шеи", SameAsTileName, "Sell", "не имеет пары",
+         {5}, {}, {}, nullptr, "Подтверждение обязательно", 0},
+        {6, "Нижний разрыв метода трех", SameAsTileName, "Sell", "Верхний разрыв метода трех",
+         {1, 6}, {7}, {}, nullptr, "Подтверждение обязательно", 4},
+        {7, "Нижний разрыв тасуку", "Нижний разрыв тасуки", "Buy", "Верхний разрыв тасуки",
+         {7, 2}, {}, {}, nullptr, "Подтверждение желательно", 0},
+        {8, "Разделяющиеся свечи (б)", SameAsTileName, "Buy", "Разделяющиеся свечи (м)",
+         {8, 9}, {}, {}, nullptr, "Подтверждение обязательно", 0},
+        {9, "Разделяющиеся свечи (м)", SameAsTileName, "Buy", "Разделяющиеся свечи (б)",
+         {8, 9}, {}, {}, nullptr, "Подтверждение желательно", 0},
+        {10, "Смежные белые свечи (б)", SameAsTileName, "Buy", "Смежные белые свечи (м)",
+         {10, 11}, {}, {}, nullptr, "Подтверждение не требуется", 0},
+        {11, "Смежные белые свечи (м)", SameAsTileName, "Sell", "Смежные белые свечи (б)",
+         {10, 11}, {24}, {}, nullptr, "Подтверждение не требуется", 2},
+        {12, "Толчок", SameAsTileName, "Sell", "Не имеет пары",
+         {12}, {}, {}, nullptr, "Подтверждение обязательно", 0},
+        {13, "Тройной удар (б)", SameAsTileName, "Buy", "Тройной удар (м)",
+         {13, 14}, {55}, {}, nullptr, "Подтверждение обязательно", 0},
+        {14, "Тройной удар (м)", SameAsTileName, "Sell", "Тройной удар (б)",
+         {13, 14}, {63, 64}, {}, nullptr, "Подтверждение обязательно", 0},
+        {15, "У линии шеи", SameAsTileName, "Sell", "не имеет пары",
+         {15}, {}, {}, nullptr, "Подтверждение обязательно", 0},
+        {16, "Удержание на татами (б)", SameAsTileName, "Buy", "Удержание на татами (м)",
+         {16, 17}, {4}, {}, nullptr, "Подтверждение не требуется", 1},
+        {17, "Удержание на татами (м)", SameAsTileName, "Sell", "Удержание на татами (б)",
+         {16, 17}, {3}, {}, nullptr, "Подтверждение не требуется", 1},
+        {18, "Брошенный младенец (б)", SameAsTileName, "Buy", "Брошенный младенец (м)",
+         {18, 19}, {}, {}, nullptr, "Подтверждение не требуется", 0},
+        {19, "Брошенный младенец (м)", SameAsTileName, "Sell", "Брошенный младенец (б)",
+         {18, 19}, {}, {}, nullptr, "Подтверждение не требуется", 0},
+        {20, "Вершина «башня»", SameAsTileName, "Sell", "Основание «башня»",
+         {20, 36}, {}, {}, nullptr, "Подтверждение не требуется", 0},
+        {21, "Вечерняя звезда", SameAsTileName, "Sell", "Утренняя звезда",
+         {21, 65}, {31}, {}, nullptr, "Подтверждение не требуется", 0},
+        {22, "Встречающиеся свечи (б)", SameAsTileName, "Buy", "Встречающиеся свечи (м)",
+         {22, 23}, {5}, {}, nullptr, "Подтверждение обязательно", 3},
+        {23, "Встречающиеся свечи (м)", SameAsTileName, "Sell", "Встречающиеся свечи (б)",
+         {22, 23}, {}, {}, nullptr, "Подтверждение обязательно", 1},
+        {24, "Две взлетевшие вороны", SameAsTileName, "Sell", "не имеет пары",
+         {24}, {25, 16, 11}, {}, nullptr, "Подтверждение обязательно.", 4},
+        {25, "Две вороны", SameAsTileName, "Sell", "не имеет пары",
+         {25}, {}, {}, nullptr, "Подтверждение обязательно", 0},
+        {26, "Завеса из темных облаков", SameAsTileName, "Sell", "Просвет в облаках",
+         {26, 50}, {}, {}, nullptr, "Подтверждение не требуется для классической модели, обязательно FX Intraday", 2},
+        {27, "Захват за пояс (б)", SameAsTileName, "Buy", "Захват за пояс (м)",
+         {27, 28}, {}, {}, nullptr, "Подтверждение обязательно", 0},
+        {28, "Захват за пояс (м)", SameAsTileName, "Sell", "Захват за пояс (б)",
+         {27, 28}, {}, {}, nullptr, "Подтверждение не требуется", 0},
+        {29, "Звезда доджи (б)", SameAsTileName, "Buy", "Звезда доджи (м)",
+         {29, 30}, {}, {}, nullptr, "Подтверждение обязательно", 0},
+        {30, "Звезда доджи (м)", SameAsTileName, "Sell", "Звезда доджи (б)",
+         {29, 30}, {}, {}, nullptr, "Подтверждение не требуется", 0},
+        {31, "Звезда доджи вечернняя", SameAsTileName, "Sell", "Звезда доджи утренняя",
+         {31, 32}, {}, {}, nullptr, "Подтверждение не требуется", 0},
+        {32, "Звезда доджи утренняя", SameAsTileName, "Buy", "Звезда доджи вечернняя",
+         {31, 32}, {}, {}, nullptr, "Подтверждение не требуется", 0},
+        {33, "Крест Харами (б)", SameAsTileName, "Buy", "Крест Харами (м)",
+         {33, 34}, {}, {}, nullptr, "Подтверждение желательно", 3},
+        {34, "Крест Харами (м)", SameAsTileName, "Sell", "Крест Харами (б)",
+         {33, 34}, {}, {}, nullptr, "Подтверждение желательно", 3},
+        {35, "Молот", SameAsTileName, "Byu", "Падающая звезда",
+         {35, 40}, {}, {}, nullptr, "Подтверждение обязательно", 5},
+        {36, "Основание «башня»", "Основание \"Башня\"", "Buy", "Вершина \"Башня\"",
+         {36, 20}, {}, {}, nullptr, "Подтверждение не требуется", 0},
+        {37, "Основание «сковорода»", SameAsTileName, "Buy", "Пологая вершина",
+         {37, 45}, {}, {}, nullptr,
+         "Подтверждение не требуется, но лучше дождаться пробоя ценой минимума на «выбросе».", 0},
+        {38, "Особая впадина «три реки»", SameAsTileName, "Buy", "не имеет пары",
+         {38}, {}, {}, nullptr, "Подтверждение не необходимо, но желательно", 1},
+        {39, "Отбитое наступление", SameAsTileName, "Sell", "не имеет пары",
+         {39}, {}, {}, nullptr, "Подтверждение обязательно", 0},
+        {40, "Падающая звезда", SameAsTileName, "Sell", "Молот",
+         {35, 40}, {}, {}, nullptr, "Подтверждение обязательно", 0},
+        {41, "Перевернутый молот", SameAsTileName, "Buy", "Повешанный (Висельник)",
+         {41, 42}, {}, {}, nullptr, "Подтверждение обязательно", 3},
+        {42, "Повешенный (Висельник)", "Повешанный (Висельник)", "Sell", "Перевернутый молот",
+         {41, 42}, {}, {}, nullptr, "Подтверждение обязательно", 2},
+        {43, "Поглощение (б)", "Поглощение(б)", "Buy", "Поглощение(м)",
+         {43, 44}, {}, {56}, "Три внешних дня вверх", "Подтверждение обязательно", 2},
+        // Entry 44 opens its confirmation as its twin does.
+        {44, "Поглощение (м)", "Поглощение(м)", "Sell", "Поглощение(б)",
+         {43, 44}, {}, {57}, "Три внешних дня вниз", "Подтверждение обязательно", 2},
+        {45, "Пологая вершина", SameAsTileName, "Sell", "Основание «сковорода»",
+         {45, 37}, {}, {}, nullptr,
+         "Подтверждение не требуется, но лучше дождаться пробоя ценой минимума на «выбросе».", 0},
+        {46, "Почтовый голубь", SameAsTileName, "Buy", "не имеет пары",
+         {46}, {}, {}, nullptr, "Подтверждение обязательно", 0},
+        {47, "Прилипший сэндвич", SameAsTileName, "Buy", "не имеет пары",
+         {47}, {50, 53}, {}, nullptr, "Подтверждение обязательно", 2},
+        {48, "Пробой (б)", SameAsTileName, "Buy", "Пробой (м)",
+         {48, 49}, {}, {}, nullptr, "Подтверждение обязательно", 2},
+        {49, "Пробой (м)", SameAsTileName, "Sell", "Пробой (б)",
+         {48, 49}, {}, {}, nullptr, "Подтверждение обязательно", 1},
+        {50, "Просвет в облаках", SameAsTileName, "Buy", "Завеса из темных облаков",
+         {50, 26}, {}, {}, nullptr,
+         "Подтверждение не требуется для классической модели, обязательно для FOREX Intraday", 2},
+        {51, "Прячущаяся ласточка", SameAsTileName, "Buy", "не имеет пары",
+         {51}, {}, {}, nullptr, "Подтверждение не требуется", 1},
+        {52, "Размышление", SameAsTileName, "Sell", "Три звезды на юге",
+         {52, 62}, {}, {21}, "Вечерняя звезда", "Подтверждение обязательно", 0},
+        {53, "Совпадение по нижнему уровню", SameAsTileName, "Buy", "не имеет пары",
+         {53}, {}, {}, nullptr, "Подтверждение обязательно", 0},
+        {54, "Ступенчатое дно", SameAsTileName, "Buy", "не имеет пары",
+         {54}, {}, {}, nullptr, "Подтверждение обязательно", 0},
+        {55, "Три белых солдата", SameAsTileName, "Buy", "Три черные вороны",
+         {55, 64}, {}, {}, nullptr, "Подтверждение не требуется", 2},
+        {56, "Три внешних дня вверх", SameAsTileName, "Buy", "Три внешних дня вниз",
+         {56, 57}, {}, {}, nullptr,
+         "Подтверждение не требуется: модель сама по себе является подтверждением для модели \"Поглощение (б)\"", 0},
+        {57, "Три внешних дня вниз", SameAsTileName, "Sell", "Три внешних дня вверх",
+         {56, 57}, {}, {}, nullptr,
+         "Подтверждение не требуется: модель сама по себе является подтверждением для модели \"Поглощение (м)\"", 0},
+        {58, "Три дня изнутри вверх", SameAsTileName, "Buy", "Три дня изнутри вниз",
+         {58, 59}, {}, {}, nullptr,
+         "Подтверждение не требуется: модель сама по себе является подтверждением модели \"Харами (б).\"", 0},
+        {59, "Три дня изнутри вниз", SameAsTileName, "Sell", "Три дня изнутри вверх",
+         {58, 59}, {}, {}, nullptr,
+         "Подтверждение не требуется: модель сама по себе является подтверждением модели \"Харами (м)\".", 0},
+        {60, "Три звезды (б)", SameAsTileName, "Buy", "Три звезды (м)",
+         {60, 61}, {}, {}, nullptr, "Подтверждение обязательно", 2},
+        {61, "Три звезды (м)", SameAsTileName, "Sell", "Три звезды (б)",
+         {60, 61}, {}, {}, nullptr, "Подтверждение обязательно", 2},
+        {62, "Три звезды на юге", SameAsTileName, "Buy", "Размышление",
+         {62, 52}, {}, {}, nullptr, "Подтверждение обязательно", 3},
+        {63, "Три одинаковые вороны", SameAsTileName, "Sell", "не имеет пары",
+         {63}, {}, {}, nullptr, "Подтверждение не требуется", 0},
+        {64, "Три черные вороны", SameAsTileName, "Sell", "Три белых солдата",
+         {64, 55}, {}, {}, nullptr, "Подтверждение не требуется", 2},
+        {65, "Утренняя звезда", SameAsTileName, "Buy", "Вечерняя звезда",
+         {21, 65}, {}, {}, nullptr, "Подтверждение не требуется", 0},
+        {66, "Харами (б)", SameAsTileName, "Buy", "Харами (м)",
+         {66, 67}, {}, {58}, "Три дня изнутри вверх", "Подтверждение обязательно", 1},
+        {67, "Харами (м)", SameAsTileName, "Sell", "Харами (б)",
+         {66, 67}, {}, {59}, "Три дня изнутри вниз", "Подтверждение обязательно", 1},
+        {68, "Высокий прыжок (б)", SameAsTileName, "?", "Высокий прыжок (м)",
+         {68, 69}, {}, {}, nullptr, "Подтверждение не требуется", 2},
+        {69, "Высокий прыжок (м)", SameAsTileName, "?", "Высокий прыжок (б)",
+         {69, 68}, {}, {}, nullptr, "Подтверждение не требуется.", 2},
+        // clang-format on
+    };
+    return rows;
+}
+
+// The phrases that may open a confirmation.
+const QStringList& verdicts() {
+    static const QStringList phrases{
+        "Подтверждение обязательно",
+        "Подтверждение обязательно.",
+        "Подтверждение не требуется",
+        "Подтверждение не требуется.",
+        "Подтверждение не требуется, но лучше дождаться пробоя ценой минимума на «выбросе».",
+        "Подтверждение не требуется для классической модели, обязательно FX Intraday",
+        "Подтверждение не требуется для классической модели, обязательно для FOREX Intraday",
+        "Подтверждение не требуется: модель сама по себе является подтверждением для модели \"Поглощение (б)\"",
+        "Подтверждение не требуется: модель сама по себе является подтверждением для модели \"Поглощение (м)\"",
+        "Подтверждение не требуется: модель сама по себе является подтверждением модели \"Харами (б).\"",
+        "Подтверждение не требуется: модель сама по себе является подтверждением модели \"Харами (м)\".",
+        "Подтверждение желательно",
+        "Подтверждение не необходимо, но желательно",
+    };
+    return phrases;
+}
+
+constexpr int LastContinuationTile = 17;
+constexpr int LongestNoteLine = 82;
+constexpr int ShortestRunOnNoteLine = 52;
+
+const QString LineBreak = QStringLiteral("\r\n");
+
+QStringList linesOf(std::string_view lines) {
+    return text(lines).split(LineBreak);
+}
+
+int characterCount(const QString& line) {
+    return static_cast<int>(line.toUcs4().size());
+}
+
+bool isCyrillic(char32_t character) {
+    return (character >= 0x0410 && character <= 0x044F) || character == 0x0401 || character == 0x0451;
+}
+
+bool isLatin(char32_t character) {
+    return (character >= U'A' && character <= U'Z') || (character >= U'a' && character <= U'z');
+}
+
+// The one word that knowingly mixes scripts: entry 24 starts it with a Latin C.
+const QString MixedWordOfEntry24 = QStringLiteral("C") + QStringLiteral("имметричная");
+
+// The characters and blanks of one line. Entries 1 to 17 keep to ASCII, Russian letters and the em dash and are
+// trimmed; the later entries may use guillemets and end a line in a blank. Line breaks are judged elsewhere.
+void checkRepertoire(Faults& faults, int number, const QString& where, const QString& line) {
+    const bool continuation = number <= LastContinuationTile;
+    QStringList found;
+    for (const char32_t character : line.toUcs4()) {
+        if (character == U'\r' || character == U'\n') {
+            continue;
+        }
+        if (character == U'\t') {
+            found.append(QStringLiteral("a tab"));
+        } else if (character == U'&') {
+            found.append(QStringLiteral("an ampersand"));
+        } else if (character == 0x0451 || character == 0x0401) {
+            found.append(QStringLiteral("the letter \u0451 where the catalogue writes \u0435"));
+        } else if (character == 0x00AB || character == 0x00BB) {
+            if (continuation) {
+                found.append(QStringLiteral("a guillemet"));
+            }
+        } else if (!(character >= 0x20 && character <= 0x7E) && !isCyrillic(character) && character != 0x2014) {
+            found.append(
+                QStringLiteral("the character U+%1").arg(static_cast<uint>(character), 4, 16, QLatin1Char('0')));
+        }
+    }
+    if (line.startsWith(QLatin1Char(' '))) {
+        found.append(QStringLiteral("a leading blank"));
+    }
+    if (continuation && line.endsWith(QLatin1Char(' '))) {
+        found.append(QStringLiteral("a trailing blank"));
+    }
+    if (line.contains(QLatin1String("  "))) {
+        found.append(QStringLiteral("two blanks in a row"));
+    }
+    if (line.contains(QLatin1String(" - "))) {
+        found.append(QStringLiteral("a hyphen-minus between blanks where the dash is \u2014"));
+    }
+    static const QRegularExpression word(QStringLiteral("\\p{L}+"));
+    for (auto match = word.globalMatch(line); match.hasNext();) {
+        const QString letters = match.next().captured();
+        const QList<uint> codes = letters.toUcs4();
+        const bool latin = std::any_of(codes.begin(), codes.end(), [](uint code) { return isLatin(code); });
+        const bool cyrillic = std::any_of(codes.begin(), codes.end(), [](uint code) { return isCyrillic(code); });
+        if (latin && cyrillic && !(number == 24 && letters == MixedWordOfEntry24)) {
+            found.append(QStringLiteral("the word %1 mixing Latin and Cyrillic letters").arg(quoted(letters)));
+        }
+    }
+    found.removeDuplicates();
+    for (const QString& fault : found) {
+        faults.add(where + QLatin1String(" holds ") + fault + QLatin1String(": ") + shown(line));
+    }
+}
+
+// Lines of a text box are joined by CR LF alone, with no empty line and no break at either end.
+void checkLineBreaks(Faults& faults, const QString& field, const QString& value) {
+    if (value.isEmpty()) {
+        faults.add(field + QLatin1String(" is empty"));
+        return;
+    }
+    for (qsizetype index = 0; index < value.size(); ++index) {
+        if (value.at(index) == QLatin1Char('\r') &&
+            (index + 1 == value.size() || value.at(index + 1) != QLatin1Char('\n'))) {
+            faults.add(field + QLatin1String(" holds a lone CR at ") + QString::number(index));
+        }
+        if (value.at(index) == QLatin1Char('\n') && (index == 0 || value.at(index - 1) != QLatin1Char('\r'))) {
+            faults.add(field + QLatin1String(" holds a lone LF at ") + QString::number(index));
+        }
+    }
+    if (value.startsWith(QLatin1Char('\r')) || value.startsWith(QLatin1Char('\n'))) {
+        faults.add(field + QLatin1String(" begins with a line break"));
+    }
+    if (value.endsWith(QLatin1Char('\r')) || value.endsWith(QLatin1Char('\n'))) {
+        faults.add(field + QLatin1String(" ends with a line break"));
+    }
+    if (value.contains(LineBreak + LineBreak)) {
+        faults.add(field + QLatin1String(" holds an empty line"));
+    }
+}
+
+// A note line runs on when the next line carries on its sentence: the next line begins with a small letter, or
+// this line does not close a sentence. A line closes one when, blanks at its end aside, it ends in . ! ? : or »,
+// or in a quotation mark straight after . ! or ?. Nothing runs on into an empty line.
+bool runsOn(const QString& line, const QString& next) {
+    if (next.isEmpty()) {
+        return false;
+    }
+    if (next.at(0).isLower()) {
+        return true;
+    }
+    QString body = line;
+    while (body.endsWith(QLatin1Char(' '))) {
+        body.chop(1);
+    }
+    if (body.isEmpty()) {
+        return false;
+    }
+    const QChar last = body.back();
+    if (QStringLiteral(".!?:\u00BB").contains(last)) {
+        return false;
+    }
+    return !(last == QLatin1Char('"') && body.size() >= 2 && QStringLiteral(".!?").contains(body.at(body.size() - 2)));
+}
+
+QList<int> rgb(catalogue::Rgb colour) {
+    return {colour.red, colour.green, colour.blue};
+}
+
+QString fieldOf(const ModelEntry& entry, const QString& field) {
+    if (field == QLatin1String("tileName")) {
+        return text(entry.tileName);
+    }
+    if (field == QLatin1String("title")) {
+        return text(entry.title);
+    }
+    if (field == QLatin1String("signal")) {
+        return text(entry.signal);
+    }
+    if (field == QLatin1String("pairName")) {
+        return text(entry.pairName);
+    }
+    return QStringLiteral("<no field %1>").arg(field);
+}
+
+int firstTileOf(ModelPage page) {
+    switch (page) {
+    case ModelPage::ContinuationPage:
+        return 1;
+    case ModelPage::ReversalPage:
+        return 18;
+    case ModelPage::HelpPage:
+        return 68;
+    }
+    return 0;
+}
+
+void addEntryRows() {
+    QTest::addColumn<int>("number");
+    for (int number = catalogue::FirstTile; number <= catalogue::LastTile; ++number) {
+        QTest::addRow("entry %d", number) << number;
+    }
+}
+
+} // namespace
+
+class CatalogueTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lookups_data() { addEntryRows(); }
+
+    // EntryOf finds the entry of its number, and it is the very entry that its page's list holds.
+    void lookups() {
+        QFETCH(int, number);
+        const ModelEntry& entry = EntryOf(number);
+        QCOMPARE(entry.number, number);
+        QCOMPARE(static_cast<int>(entry.page), static_cast<int>(PageOf(number)));
+        const std::span<const ModelEntry> page = EntriesOf(entry.page);
+        const auto index = static_cast<std::size_t>(number - firstTileOf(entry.page));
+        QVERIFY(index < page.size());
+        QCOMPARE(&page[index], &entry);
+    }
+
+    void pages_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("count");
+        QTest::newRow("continuation") << static_cast<int>(ModelPage::ContinuationPage) << 1 << 17;
+        QTest::newRow("reversal") << static_cast<int>(ModelPage::ReversalPage) << 18 << 50;
+        QTest::newRow("help") << static_cast<int>(ModelPage::HelpPage) << 68 << 2;
+    }
+
+    void pages() {
+        QFETCH(int, page);
+        QFETCH(int, first);
+        QFETCH(int, count);
+        const std::span<const ModelEntry> entries = EntriesOf(static_cast<ModelPage>(page));
+        QCOMPARE(static_cast<int>(entries.size()), count);
+        for (int index = 0; index < count; ++index) {
+            const ModelEntry& entry = entries[static_cast<std::size_t>(index)];
+            QCOMPARE(entry.number, first + index);
+            QCOMPARE(static_cast<int>(entry.page), page);
+        }
+    }
+
+    void relations_data() { addEntryRows(); }
+
+    // Every field that the relation tables fix, as a selection shows or paints it.
+    void relations() {
+        QFETCH(int, number);
+        const Relations& row = relationTable().at(static_cast<std::size_t>(number - 1));
+        QCOMPARE(row.number, number);
+        const ModelEntry& entry = EntryOf(number);
+        Faults faults;
+        const QString tileName = QString::fromUtf8(row.tileName);
+        faults.compare(QStringLiteral("tileName"), text(entry.tileName), tileName);
+        faults.compare(QStringLiteral("title"), text(entry.title),
+                       row.title == SameAsTileName ? tileName : QString::fromUtf8(row.title));
+        faults.compare(QStringLiteral("signal"), text(entry.signal), QString::fromUtf8(row.signal));
+        faults.compare(QStringLiteral("pairName"), text(entry.pairName), QString::fromUtf8(row.pairName));
+        faults.compare(QStringLiteral("pairTiles"), tiles(entry.pairTiles), row.pairTiles);
+        faults.compare(QStringLiteral("linkTiles"), tiles(entry.linkTiles), row.linkTiles);
+        faults.compare(QStringLiteral("transitionTiles"), tiles(entry.transitionTiles), row.transitionTiles);
+        const QString none = QStringLiteral("<none>");
+        faults.compare(QStringLiteral("transitionName"), entry.transitionName ? text(*entry.transitionName) : none,
+                       row.transitionName != nullptr ? QString::fromUtf8(row.transitionName) : none);
+        faults.compare(QStringLiteral("first line of confirmation"), linesOf(entry.confirmation).constFirst(),
+                       QString::fromUtf8(row.verdict));
+        faults.compare(QStringLiteral("number of note lines"), static_cast<int>(entry.notes.size()), row.noteLines);
+        VERIFY_NO_FAULTS(faults);
+    }
+
+    void lineBreaks_data() { addEntryRows(); }
+
+    void lineBreaks() {
+        QFETCH(int, number);
+        const ModelEntry& entry = EntryOf(number);
+        Faults faults;
+        checkLineBreaks(faults, QStringLiteral("recognition"), text(entry.recognition));
+        checkLineBreaks(faults, QStringLiteral("strength"), text(entry.strength));
+        checkLineBreaks(faults, QStringLiteral("confirmation"), text(entry.confirmation));
+        VERIFY_NO_FAULTS(faults);
+    }
+
+    void recognitionForm_data() { addEntryRows(); }
+
+    // Plain prose: the marks belong to the strength and confirmation texts.
+    void recognitionForm() {
+        QFETCH(int, number);
+        const QStringList lines = linesOf(EntryOf(number).recognition);
+        Faults faults;
+        faults.expect(lines.size() >= 2 && lines.size() <= 5,
+                      QStringLiteral("recognition has %1 lines, not 2 to 5").arg(lines.size()));
+        static const QRegularExpression mark(QStringLiteral("^(\\(.\\)|[-\u2014\u2013*\u2022+])"));
+        for (qsizetype index = 0; index < lines.size(); ++index) {
+            faults.expect(!mark.match(lines.at(index)).hasMatch(),
+                          QStringLiteral("recognition line %1 begins with a mark: %2")
+                              .arg(index + 1)
+                              .arg(shown(lines.at(index))));
+        }
+        VERIFY_NO_FAULTS(faults);
+    }
+
+    void strengthForm_data() { addEntryRows(); }
+
+    // "-" alone, "?" for entry 69, or lines that each say with their mark whether they strengthen or weaken.
+    void strengthForm() {
+        QFETCH(int, number);
+        const QString strength = text(EntryOf(number).strength);
+        if (number == 69) {
+            QCOMPARE(strength, QStringLiteral("?"));
+            return;
+        }
+        if (strength == QLatin1String("-")) {
+            return;
+        }
+        const QStringList lines = strength.split(LineBreak);
+        Faults faults;
+        faults.expect(lines.size() <= 8, QStringLiteral("strength has %1 lines, not 1 to 8").arg(lines.size()));
+        // Two lines of the original texts lack the blank after the mark, so a letter may follow it directly.
+        static const QRegularExpression marked(QStringLiteral("^\\([+-]\\)( \\S|\\p{L})"));
+        for (qsizetype index = 0; index < lines.size(); ++index) {
+            faults.expect(marked.match(lines.at(index)).hasMatch(),
+                          QStringLiteral("strength line %1 does not begin with \"(+) \" or \"(-) \": %2")
+                              .arg(index + 1)
+                              .arg(shown(lines.at(index))));
+        }
+        VERIFY_NO_FAULTS(faults);
+    }
+
+    void confirmationForm_data() { addEntryRows(); }
+
+    // A verdict, then what confirms and what cancels the model.
+    void confirmationForm() {
+        QFETCH(int, number);
+        const QStringList lines = linesOf(EntryOf(number).confirmation);
+        Faults faults;
+        faults.expect(
+            verdicts().contains(lines.constFirst()),
+            QStringLiteral("the first line of confirmation is no verdict: %1").arg(shown(lines.constFirst())));
+        faults.expect(lines.size() <= 4,
+                      QStringLiteral("confirmation has %1 lines after its verdict, not 0 to 3").arg(lines.size() - 1));
+        static const QRegularExpression marked(QStringLiteral("^\\([+-]\\) \\S"));
+        for (qsizetype index = 1; index < lines.size(); ++index) {
+            // Entry 24 explains the sense of the model in a plain sentence.
+            if (number == 24 && index == 1) {
+                continue;
+            }
+            faults.expect(marked.match(lines.at(index)).hasMatch(),
+                          QStringLiteral("confirmation line %1 does not begin with \"(+) \" or \"(-) \": %2")
+                              .arg(index + 1)
+                              .arg(shown(lines.at(index))));
+        }
+        VERIFY_NO_FAULTS(faults);
+    }
+
+    void notesForm_data() { addEntryRows(); }
+
+    // Notes are broken by hand: each line is a line of the label, short enough for it, and a line that runs on
+    // into the next is well filled.
+    void notesForm() {
+        QFETCH(int, number);
+        const QStringList notes = notesOf(EntryOf(number));
+        Faults faults;
+        faults.compare(QStringLiteral("number of note lines"), static_cast<int>(notes.size()),
+                       relationTable().at(static_cast<std::size_t>(number - 1)).noteLines);
+        for (qsizetype index = 0; index < notes.size(); ++index) {
+            const QString& line = notes.at(index);
+            const QString where = QStringLiteral("note line %1").arg(index + 1);
+            const int length = characterCount(line);
+            faults.expect(!line.contains(QLatin1Char('\r')) && !line.contains(QLatin1Char('\n')),
+                          where + QLatin1String(" holds a line break: ") + shown(line));
+            faults.expect(length <= LongestNoteLine,
+                          where +
+                              QStringLiteral(" holds %1 characters, more than %2: ").arg(length).arg(LongestNoteLine) +
+                              shown(line));
+            // Entry 48 ends its notes with an empty line.
+            const bool emptyAllowed = number == 48 && index == notes.size() - 1;
+            faults.expect(!line.isEmpty() || emptyAllowed, where + QLatin1String(" is empty"));
+            if (index + 1 < notes.size() && runsOn(line, notes.at(index + 1))) {
+                faults.expect(length >= ShortestRunOnNoteLine,
+                              where +
+                                  QStringLiteral(" runs on into the next but holds only %1 characters: ").arg(length) +
+                                  shown(line));
+            }
+        }
+        VERIFY_NO_FAULTS(faults);
+    }
+
+    void repertoire_data() { addEntryRows(); }
+
+    void repertoire() {
+        QFETCH(int, number);
+        const ModelEntry& entry = EntryOf(number);
+        Faults faults;
+        checkRepertoire(faults, number, QStringLiteral("tileName"), text(entry.tileName));
+        checkRepertoire(faults, number, QStringLiteral("title"), text(entry.title));
+        checkRepertoire(faults, number, QStringLiteral("signal"), text(entry.signal));
+        checkRepertoire(faults, number, QStringLiteral("pairName"), text(entry.pairName));
+        if (entry.transitionName) {
+            checkRepertoire(faults, number, QStringLiteral("transitionName"), text(*entry.transitionName));
+        }
+        const std::pair<const char*, std::string_view> texts[]{
+            {"recognition", entry.recognition}, {"strength", entry.strength}, {"confirmation", entry.confirmation}};
+        for (const auto& [field, value] : texts) {
+            const QStringList lines = linesOf(value);
+            for (qsizetype index = 0; index < lines.size(); ++index) {
+                checkRepertoire(faults, number, QStringLiteral("%1 line %2").arg(QLatin1String(field)).arg(index + 1),
+                                lines.at(index));
+            }
+        }
+        const QStringList notes = notesOf(entry);
+        for (qsizetype index = 0; index < notes.size(); ++index) {
+            checkRepertoire(faults, number, QStringLiteral("note line %1").arg(index + 1), notes.at(index));
+        }
+        VERIFY_NO_FAULTS(faults);
+    }
+
+    void givenTexts_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QStringList>("recognition");
+        QTest::addColumn<QStringList>("strength");
+        QTest::addColumn<QStringList>("confirmation");
+        QTest::addColumn<QStringList>("notes");
+        QTest::newRow("entry 1")
+            << 1
+            << QStringList{"Первые две свечи — два длинных белых дня с разрывом.",
+                           "Третья свеча открывается внутри тела второй и заполняет разрыв."}
+            << QStringList{"-"}
+            << QStringList{"Подтверждение обязательно", "(-) Поглощение первой свечи.",
+                           "(-) Разрыв является вторым или третьим в трендовом движении."}
+            << QStringList{"Быстрое заполнение разрыва свидетельствует о том, что разрыв не представляет",
+                           "собой серьезной области поддержки/сопротивления. Это находится в противоречии со",
+                           "смыслом модели как модели продолжения.",
+                           "Более надежной моделью яввляется модель \"Верхний разрыв тасуки\"."};
+        QTest::newRow("entry 3")
+            << 3
+            << QStringList{"Первая свеча модели — длинный черный день.",
+                           "Следующие несколько свечей — звезды с маленькими тенями. Цвет первой и последней свечи "
+                           "противоположен тренду, цвет остальных свечей не имеет значения. Торговля идет в пределах "
+                           "диапазона первого дня.",
+                           "Последняя свеча — длинный черный день с ценой закрытия ниже Low первой свечи."}
+            << QStringList{"(+) Цвет всех звезд противоположен тренду.",
+                           "(-) Торговля на звездах выходит за пределы тела первой свечи."}
+            << QStringList{"Подтверждение не требуется."}
+            << QStringList{"Модель слабее, чем модель \"Удержание на татами (м).\""};
+        QTest::newRow("entry 5")
+            << 5
+            << QStringList{"Первая свеча модели — длинный черный день.",
+                           "Белая свеча открывается ниже Low черной свечи и закрывается чуть выше Close черной свечи.",
+                           "Белая свеча — не обязательно длинный день.", "Тело белой свечи меньше тела черной свечи.",
+                           "Верхняя тень белой свечи очень маленькая."}
+            << QStringList{"(+) Чем больше объем торговли на второй свече, тем сильнее сигнал."}
+            << QStringList{"Подтверждение обязательно", "(+) Черная свеча с ценой закрытия ниже Low белой свечи."}
+            << QStringList{};
+        QTest::newRow("entry 24")
+            << 24
+            << QStringList{"Разрыв между белой и черными свечами.",
+                           "Третья свеча открывается выше второй и поглощает ее."}
+            << QStringList{"(+) Первая свеча модели — длинный день.", "(+) Рост объема торгов на воронах.",
+                           "(+) Чем меньше отрыв второй вороны от белой свечи, тем сильнее сигнал. В идеале — "
+                           "заполнение разрыва с образованием модели \"Две вороны\".",
+                           "(+) Падение объемов на воронах."}
+            << QStringList{"Подтверждение обязательно.",
+                           "Смысл модели: если в 4-ю сессию ценам не удалось подняться наверх, следует ожидать падения "
+                           "цен. При этом необходимо быть уверенным, что не образуется аналог модели \"Удержание на "
+                           "татами (б)\"."}
+            << QStringList{"Модель жесткая, отступлений от правил распознавания не допускает. На FX",
+                           "реализуется только на недельных свечах. "
+                           "C" /* Latin */ "имметричная",
+                           "модель-двойник — \"Смежные белые свечи (м)\" — является моделью продолжения!",
+                           "После подтверждения модели возможен откат к разрыву и его тестирование."};
+        QTest::newRow("entry 52")
+            << 52
+            << QStringList{"Три белых свечи со все более высокими ценами закрытия. Первые две свечи — длинные дни.",
+                           "Цены открытий/закрытий белых свечей совпадают.",
+                           "Третья свеча открывается примерно на уровне закрытия второй свечи.",
+                           "Третья свеча — звезда или волчок."}
+            << QStringList{"(+) Падение объемов на каждой следующей свече."}
+            << QStringList{"Подтверждение обязательно", "(+) Дождаться образования модели \"Вечерняя звезда.\""}
+            << QStringList{};
+        QTest::newRow("entry 66")
+            << 66
+            << QStringList{"Тело первой свечи полностью поглощает тело второй.", "Тени значения не имеют.",
+                           "FX Intraday: Close черной свечи и Open белой совпадают."}
+            << QStringList{"(+) Рост объема торговли на коротком дне.",
+                           "(+) Вторая свеча — полностью внутренний день, включая тени.",
+                           "(+) Чем больше разница между размерами тел, тем сильнее сигнал."}
+            << QStringList{"Подтверждение обязательно",
+                           "(+) Любой разворотный сигнал. В идеале — дождаться модели Три дня изнутри вверх."}
+            << QStringList{"Сама по себе модель Харами не относится к сильным разворотным сигналам."};
+        QTest::newRow("entry 68")
+            << 68 << QStringList{"За черным марибози следует белый марибози.", "Между телами свечей существует разрыв."}
+            << QStringList{"-"} << QStringList{"Подтверждение не требуется"}
+            << QStringList{"Независимо от существующего тренда, движение должно продолжиться в направлении",
+                           "более длинной свечи."};
+        QTest::newRow("entry 69")
+            << 69 << QStringList{"За белым марибози следует черный марибози.", "Между телами свечей существует разрыв."}
+            << QStringList{"?"} << QStringList{"Подтверждение не требуется."}
+            << QStringList{"Независимо от существующего тренда, движение должно продолжиться в направлении",
+                           "более длинной свечи."};
+    }
+
+    // The texts that the catalogue takes over word for word, down to their typos and odd punctuation.
+    void givenTexts() {
+        QFETCH(int, number);
+        QFETCH(QStringList, recognition);
+        QFETCH(QStringList, strength);
+        QFETCH(QStringList, confirmation);
+        QFETCH(QStringList, notes);
+        const ModelEntry& entry = EntryOf(number);
+        Faults faults;
+        const auto compareText = [&faults](const char* field, std::string_view actual, const QStringList& lines) {
+            const QString expected = lines.join(LineBreak);
+            faults.expect(text(actual) == expected, QLatin1String(field) + QLatin1String(" is ") + shown(text(actual)) +
+                                                        QLatin1String(", not ") + shown(expected));
+        };
+        compareText("recognition", entry.recognition, recognition);
+        compareText("strength", entry.strength, strength);
+        compareText("confirmation", entry.confirmation, confirmation);
+        const QStringList actualNotes = notesOf(entry);
+        faults.compare(QStringLiteral("number of note lines"), static_cast<int>(actualNotes.size()),
+                       static_cast<int>(notes.size()));
+        for (qsizetype index = 0; index < std::min(actualNotes.size(), notes.size()); ++index) {
+            faults.compare(QStringLiteral("note line %1").arg(index + 1), actualNotes.at(index), notes.at(index));
+        }
+        VERIFY_NO_FAULTS(faults);
+    }
+
+    void keptSpellings_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("other");
+        QTest::addColumn<QString>("otherField");
+        QTest::newRow("12 capitalises the no-pair text")
+            << 12 << "pairName" << QStringLiteral("Не имеет пары") << 5 << "pairName";
+        QTest::newRow("20 names 36 by its tile name")
+            << 20 << "pairName" << QStringLiteral("Основание «башня»") << 36 << "title";
+        QTest::newRow("36 names 20 with straight quotes and a capital")
+            << 36 << "pairName" << QStringLiteral("Вершина \"Башня\"") << 20 << "title";
+        QTest::newRow("36 writes its title with straight quotes")
+            << 36 << "title" << QStringLiteral("Основание \"Башня\"") << 36 << "tileName";
+        QTest::newRow("35 signals Byu") << 35 << "signal" << QStringLiteral("Byu") << 65 << "signal";
+        QTest::newRow("7 title against its tile name")
+            << 7 << "title" << QStringLiteral("Нижний разрыв тасуки") << 7 << "tileName";
+        QTest::newRow("42 title against its tile name")
+            << 42 << "title" << QStringLiteral("Повешанный (Висельник)") << 42 << "tileName";
+        QTest::newRow("41 names 42 by its title")
+            << 41 << "pairName" << QStringLiteral("Повешанный (Висельник)") << 42 << "tileName";
+        QTest::newRow("43 title without a blank")
+            << 43 << "title" << QStringLiteral("Поглощение(б)") << 43 << "tileName";
+        QTest::newRow("44 title without a blank")
+            << 44 << "title" << QStringLiteral("Поглощение(м)") << 44 << "tileName";
+        QTest::newRow("43 names 44 by its title")
+            << 43 << "pairName" << QStringLiteral("Поглощение(м)") << 44 << "tileName";
+    }
+
+    // Spellings that differ from a neighbouring name and must not be evened out.
+    void keptSpellings() {
+        QFETCH(int, number);
+        QFETCH(QString, field);
+        QFETCH(QString, expected);
+        QFETCH(int, other);
+        QFETCH(QString, otherField);
+        const QString actual = fieldOf(EntryOf(number), field);
+        QCOMPARE(actual, expected);
+        QVERIFY2(actual != fieldOf(EntryOf(other), otherField),
+                 qPrintable(QStringLiteral("matches %1 of entry %2").arg(otherField).arg(other)));
+    }
+
+    void transitions_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("43") << 43 << 56 << QStringLiteral("Три внешних дня вверх");
+        QTest::newRow("44") << 44 << 57 << QStringLiteral("Три внешних дня вниз");
+        QTest::newRow("52") << 52 << 21 << QStringLiteral("Вечерняя звезда");
+        QTest::newRow("66") << 66 << 58 << QStringLiteral("Три дня изнутри вверх");
+        QTest::newRow("67") << 67 << 59 << QStringLiteral("Три дня изнутри вниз");
+    }
+
+    // A transition shows the title of the model it paints, and the partner of a pair turns into another model.
+    void transitions() {
+        QFETCH(int, number);
+        QFETCH(int, target);
+        QFETCH(QString, name);
+        const ModelEntry& entry = EntryOf(number);
+        QCOMPARE(tiles(entry.transitionTiles), QList<int>{target});
+        QVERIFY(entry.transitionName.has_value());
+        QCOMPARE(text(*entry.transitionName), name);
+        QCOMPARE(text(EntryOf(target).title), name);
+        for (const int tile : entry.pairTiles) {
+            if (tile != number) {
+                QVERIFY(!EntryOf(tile).transitionTiles.contains(target));
+            }
+        }
+    }
+
+    // Entry 24 paints its own tile as its pair, one link on its page and two on the continuation page.
+    void entry24PaintsFourTiles() {
+        const ModelEntry& entry = EntryOf(24);
+        QCOMPARE(tiles(entry.pairTiles), QList<int>{24});
+        QCOMPARE(tiles(entry.linkTiles), (QList<int>{25, 16, 11}));
+        QVERIFY(entry.transitionTiles.empty());
+        QCOMPARE(text(entry.pairName), QStringLiteral("не имеет пары"));
+    }
+
+    // The last word of entry 24's second note line starts with a Latin C, the rest of it being Cyrillic.
+    void entry24KeepsItsLatinC() {
+        const ModelEntry& entry = EntryOf(24);
+        QVERIFY(entry.notes.size() >= 2);
+        const QString line = text(entry.notes[1]);
+        const QString word = line.mid(line.lastIndexOf(QLatin1Char(' ')) + 1);
+        QCOMPARE(word.size(), 12);
+        QCOMPARE(word.at(0).unicode(), char16_t{0x0043});
+        for (const QChar letter : word.mid(1)) {
+            QVERIFY2(isCyrillic(letter.unicode()), qPrintable(word));
+        }
+    }
+
+    void entry48EndsItsNotesWithAnEmptyLine() {
+        const QStringList notes = notesOf(EntryOf(48));
+        QCOMPARE(notes.size(), 2);
+        QVERIFY(!notes.constFirst().isEmpty());
+        QCOMPARE(notes.constLast(), QString());
+    }
+
+    void colours() {
+        QCOMPARE(rgb(HighlightColor(HighlightKind::Transition)), (QList<int>{0, 128, 0}));
+        QCOMPARE(rgb(HighlightColor(HighlightKind::Link)), (QList<int>{128, 128, 0}));
+        QCOMPARE(rgb(catalogue::DefaultTileColor), (QList<int>{166, 202, 240}));
+        const QList<catalogue::Rgb> colours{HighlightColor(HighlightKind::Pair),
+                                            HighlightColor(HighlightKind::Transition),
+                                            HighlightColor(HighlightKind::Link), catalogue::DefaultTileColor};
+        for (qsizetype first = 0; first < colours.size(); ++first) {
+            for (qsizetype second = first + 1; second < colours.size(); ++second) {
+                QVERIFY2(!(colours.at(first) == colours.at(second)),
+                         qPrintable(QStringLiteral("colours %1 and %2 are alike").arg(first).arg(second)));
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(CatalogueTest)
+#include "tst_catalogue.moc"
