@@ -203,6 +203,20 @@ class Session:
             image.save(path)
         return image
 
+    def settled_screenshot(self, name=None, differs_from=None, timeout=5):
+        """A screenshot taken once the picture has stopped changing (and, if given, differs from another)."""
+        deadline = time.monotonic() + timeout
+        previous = self.screenshot()
+        while True:
+            time.sleep(0.1)
+            current = self.screenshot()
+            changed = differs_from is None or current.tobytes() != differs_from.tobytes()
+            if (changed and current.tobytes() == previous.tobytes()) or time.monotonic() > deadline:
+                if name:
+                    current.save(os.path.join(self.workdir, name + ".png"))
+                return current
+            previous = current
+
     def wait_for_exit(self, timeout=10):
         try:
             return self.app.wait(timeout=timeout)

@@ -16,7 +16,7 @@ STRIP = dict(dx=5, dy=65)
 def main(program):
     checks = Checks()
     with Session(program) as s:
-        start = s.screenshot("start")
+        start = s.settled_screenshot("start")
         # The reversal page stands at 48: tiles 18 to 20 with their top 45 px hidden, the gap to the next row
         # just below the first row's bottom bevel.
         x, _ = tile_point(18, 48, **STRIP)
@@ -24,29 +24,33 @@ def main(program):
         checks.equal("silver below the first row", start.getpixel((x, 112)), SILVER)
         checks.equal("the first row's bottom edge at y 110", start.getpixel((x, 110)) != SILVER, True)
 
+        previous = start
         s.click(*tile_point(22, 48))
-        shot = s.screenshot("after-22")
+        shot = s.settled_screenshot("after-22", differs_from=previous)
         for tile in range(21, 30):
             expected = PAIR if tile in (22, 23) else SKY_BLUE
             checks.equal("frame of tile %d after clicking 22" % tile, shot.getpixel(tile_point(tile, 48, **STRIP)),
                          expected)
 
+        previous = shot
         s.click(*tile_point(24, 48))
-        shot = s.screenshot("after-24")
+        shot = s.settled_screenshot("after-24", differs_from=previous)
         checks.equal("tile 24 in the pair colour", shot.getpixel(tile_point(24, 48, **STRIP)), PAIR)
         checks.equal("tile 25 linked", shot.getpixel(tile_point(25, 48, **STRIP)), LINK)
         checks.equal("tile 22 no longer marked", shot.getpixel(tile_point(22, 48, **STRIP)), SKY_BLUE)
 
+        previous = shot
         s.click(*PAGE_TAB_CENTRES["continuation"])
-        shot = s.screenshot("continuation-after-24")
+        shot = s.settled_screenshot("continuation-after-24", differs_from=previous)
         for tile in range(10, 18):
             expected = LINK if tile in (11, 16) else SKY_BLUE
             checks.equal("continuation tile %d after clicking 24" % tile,
                          shot.getpixel(tile_point(tile, 299, **STRIP)), expected)
 
+        previous = shot
         s.click(*PAGE_TAB_CENTRES["help"])
         s.click(*tile_point(69, 0))
-        shot = s.screenshot("help-after-69")
+        shot = s.settled_screenshot("help-after-69", differs_from=previous)
         for tile in (68, 69):
             checks.equal("help tile %d in the pair colour" % tile, shot.getpixel(tile_point(tile, 0, **STRIP)), PAIR)
         checks.equal("the legend's pair panel", shot.getpixel((6 + 40, 26 + 196)), PAIR)

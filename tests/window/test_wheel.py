@@ -22,25 +22,26 @@ def main(program):
         # Keep the pointer over the detail pane: the page follows the focus, not the pointer.
         s.move_pointer(700, 500)
         for alt in (False, True):
-            before = s.screenshot()
+            before = s.settled_screenshot()
             turns(s, 4, alt)  # one notch away from the user
-            after = s.screenshot()
+            after = s.settled_screenshot(differs_from=before)
             checks.equal("reversal page, one notch away%s" % (" with Alt" if alt else ""),
                          vertical_shift(before, after), 12)
             turns(s, 5, alt)  # one notch towards the user
-            back = s.screenshot()
+            back = s.settled_screenshot(differs_from=after)
             checks.equal("reversal page, one notch towards%s" % (" with Alt" if alt else ""),
                          vertical_shift(after, back), -12)
 
         s.click(*PAGE_TAB_CENTRES["continuation"])
         s.click(*tile_point(15, 299))
         s.move_pointer(700, 500)
-        before = s.screenshot()
+        before = s.settled_screenshot()
         turns(s, 4)
-        after = s.screenshot("continuation-up")
+        after = s.settled_screenshot("continuation-up", differs_from=before)
         checks.equal("continuation page, one notch away", vertical_shift(before, after), 6)
         turns(s, 5)
-        checks.equal("continuation page, one notch towards", vertical_shift(after, s.screenshot()), -6)
+        back = s.settled_screenshot(differs_from=after)
+        checks.equal("continuation page, one notch towards", vertical_shift(after, back), -6)
     checks.finish()
 
 
