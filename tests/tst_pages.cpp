@@ -4,6 +4,7 @@
 #include "Unit1.h"
 #include "catalogue.h"
 #include "colors.h"
+#include "formhelpers.h"
 #include "pagecontrol.h"
 #include "panel.h"
 #include "picture.h"
@@ -75,9 +76,7 @@ class PagesTest final : public QObject {
 
     std::unique_ptr<TForm1> form;
 
-    ScrollBox* boxOfTile(int tile) const {
-        return tile <= 17 ? form->ScrollBox2 : (tile <= 67 ? form->ScrollBox3 : form->ScrollBox4);
-    }
+    ScrollBox* boxOfTile(int tile) const { return formtest::boxOfTile(*form, tile); }
 
 private slots:
     void initTestCase() { toolkit::applyFixedStyle(); }
@@ -113,8 +112,7 @@ private slots:
         QCOMPARE(picture->geometry(), expectedImageGeometry(tile));
         QCOMPARE(picture->source(), QStringLiteral(":/pictures/%1.gif").arg(tile, 2, 10, QLatin1Char('0')));
         QVERIFY(QFile::exists(picture->source()));
-        const std::string_view name = catalogue::EntryOf(tile).tileName;
-        QCOMPARE(picture->toolTip(), QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        QCOMPARE(picture->toolTip(), formtest::text(catalogue::EntryOf(tile).tileName));
     }
 
     void legend_data() {
@@ -306,9 +304,7 @@ private slots:
         const QPoint local = under->mapFrom(frame, point);
         QHelpEvent help(QEvent::ToolTip, local, under->mapToGlobal(local));
         QApplication::sendEvent(under, &help);
-        const std::string_view name = catalogue::EntryOf(tile).tileName;
-        QCOMPARE(QToolTip::text(),
-                 shown ? QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) : QString());
+        QCOMPARE(QToolTip::text(), shown ? formtest::text(catalogue::EntryOf(tile).tileName) : QString());
         QToolTip::hideText();
     }
 

@@ -3,6 +3,7 @@
 #include "Unit1.h"
 #include "catalogue.h"
 #include "colors.h"
+#include "formhelpers.h"
 #include "label.h"
 #include "memo.h"
 #include "pagecontrol.h"
@@ -56,19 +57,9 @@ class SelectionTest final : public QObject {
 
     std::unique_ptr<TForm1> form;
 
-    toolkit::TabSheet* sheetOf(int tile) const {
-        return tile <= 17 ? form->TabSheet1 : (tile <= 67 ? form->TabSheet2 : form->TabSheet3);
-    }
-    toolkit::ScrollBox* boxOf(int tile) const {
-        return tile <= 17 ? form->ScrollBox2 : (tile <= 67 ? form->ScrollBox3 : form->ScrollBox4);
-    }
-
-    // A left-button click on the middle of a tile's picture, its page in front as a user would have it.
-    void clickTile(int tile) {
-        form->PageControl1->setActivePage(sheetOf(tile));
-        toolkit::Picture* picture = form->Image[static_cast<std::size_t>(tile)];
-        QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
-    }
+    toolkit::TabSheet* sheetOf(int tile) const { return formtest::sheetOfTile(*form, tile); }
+    toolkit::ScrollBox* boxOf(int tile) const { return formtest::boxOfTile(*form, tile); }
+    void clickTile(int tile) { formtest::clickTile(*form, tile); }
 
     void verifyShows(int tile, bool focusInItsPage = true) {
         const catalogue::ModelEntry& entry = catalogue::EntryOf(tile);

@@ -2,6 +2,7 @@
 // two tile pages move by the rounded delta divided by 20 and by 10.
 
 #include "Unit1.h"
+#include "formhelpers.h"
 #include "label.h"
 #include "memo.h"
 #include "pagecontrol.h"
@@ -34,11 +35,7 @@ class WheelTest final : public QObject {
     }
     static void turn(QWidget* under, int delta) { turn(under, QPoint(0, delta)); }
 
-    void clickTile(int tile) {
-        form->PageControl1->setActivePage(tile <= 17 ? form->TabSheet1
-                                                     : (tile <= 67 ? form->TabSheet2 : form->TabSheet3));
-        QTest::mouseClick(form->Image[static_cast<std::size_t>(tile)], Qt::LeftButton, {}, QPoint(64, 64));
-    }
+    void clickTile(int tile) { formtest::clickTile(*form, tile); }
 
     // The places the pointer may be: a tile picture, the silver area, the detail pane, a memo, the tabs.
     QList<QWidget*> pointerPlaces() const {
