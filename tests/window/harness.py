@@ -6,9 +6,13 @@ program as a user would, and stops all of them at the end, leaving no process be
     with Session(program) as s:
         s.click(x, y)              # client coordinates of the program's window
         shot = s.screenshot()      # a PIL image of the client area
+
+Its work folder, with the screenshots saved by name, is removed at the end unless TARVENA_KEEP_SCREENSHOTS
+is set.
 """
 
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -132,6 +136,9 @@ class Session:
                 os.killpg(process.pid, signal.SIGKILL)
                 process.wait()
         self.processes = []
+        # Screenshots stay for a look only when asked for.
+        if not os.environ.get("TARVENA_KEEP_SCREENSHOTS"):
+            shutil.rmtree(self.workdir, ignore_errors=True)
 
     # --- looking and acting ---------------------------------------------------------------------------
 
