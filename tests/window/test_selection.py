@@ -27,7 +27,7 @@ def main(program):
         previous = start
         s.click(*tile_point(22, 48))
         shot = s.settled_screenshot("after-22", differs_from=previous)
-        for tile in range(21, 30):
+        for tile in range(18, 30):
             expected = PAIR if tile in (22, 23) else SKY_BLUE
             checks.equal("frame of tile %d after clicking 22" % tile, shot.getpixel(tile_point(tile, 48, **STRIP)),
                          expected)
