@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "accessible.h"
 #include "catalogue.h"
 #include "colors.h"
 #include "label.h"
@@ -175,6 +176,12 @@ constexpr std::array<LegendLayout, 3> Legend{{
 constexpr QSize LegendSize{185, 41};
 constexpr int LegendLeft = 32;
 
+// The legend's words for a mark: a screen reader gives them as the description of a marked picture.
+QString legendCaption(HighlightKind kind) {
+    const auto legend = std::ranges::find(Legend, kind, &LegendLayout::kind);
+    return legend != Legend.end() ? QString::fromUtf8(legend->caption) : QString();
+}
+
 // Moves a page by a wheel turn: the delta divided in floating point, rounded half to even.
 void scrollByWheel(toolkit::ScrollBox* box, std::int32_t wheelDelta, double divisor) {
     const auto step = static_cast<long long>(std::nearbyint(static_cast<double>(wheelDelta) / divisor));
@@ -187,6 +194,7 @@ void scrollByWheel(toolkit::ScrollBox* box, std::int32_t wheelDelta, double divi
 TForm1::TForm1(QWidget* parent)
     : Form(parent) {
     Form1 = this;
+    toolkit::installAccessibleInterfaces();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Тарвена: справочник FOREX..."));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/icon-48.png")));
@@ -292,6 +300,7 @@ void TForm1::createTiles() {
         picture->setGeometry(imageGeometry(tile));
         picture->setSource(QStringLiteral(":/pictures/%1.gif").arg(tile, 2, 10, QLatin1Char('0')));
         picture->setToolTip(textOf(catalogue::EntryOf(tile).tileName));
+        picture->setAccessibleName(textOf(catalogue::EntryOf(tile).tileName));
         picture->OnClick = [this, tile] { ImageClick(tile); };
         Image[static_cast<std::size_t>(tile)] = picture;
     }
@@ -314,13 +323,16 @@ void TForm1::SelectModel(int tile) {
     RepaintImage();
     for (const int pair : entry.pairTiles) {
         Panel[static_cast<std::size_t>(pair)]->setColor(colorOf(catalogue::HighlightColor(HighlightKind::Pair)));
+        Image[static_cast<std::size_t>(pair)]->setAccessibleDescription(legendCaption(HighlightKind::Pair));
     }
     for (const int link : entry.linkTiles) {
         Panel[static_cast<std::size_t>(link)]->setColor(colorOf(catalogue::HighlightColor(HighlightKind::Link)));
+        Image[static_cast<std::size_t>(link)]->setAccessibleDescription(legendCaption(HighlightKind::Link));
     }
     for (const int target : entry.transitionTiles) {
         Panel[static_cast<std::size_t>(target)]->setColor(
             colorOf(catalogue::HighlightColor(HighlightKind::Transition)));
+        Image[static_cast<std::size_t>(target)]->setAccessibleDescription(legendCaption(HighlightKind::Transition));
     }
     switch (entry.page) {
     case ModelPage::ContinuationPage:
@@ -356,6 +368,7 @@ void TForm1::RepaintImage() {
     const QColor unmarked = colorOf(catalogue::DefaultTileColor);
     for (int tile = catalogue::FirstTile; tile <= catalogue::LastTile; ++tile) {
         Panel[static_cast<std::size_t>(tile)]->setColor(unmarked);
+        Image[static_cast<std::size_t>(tile)]->setAccessibleDescription(QString());
     }
     Label6->setText(QString());
     Label11->setText(QStringLiteral("Нет"));

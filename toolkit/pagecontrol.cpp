@@ -71,6 +71,8 @@ TabSheet* PageControl::addPage(const QString& caption) {
     pages_.push_back(page);
     const QSignalBlocker quiet(tabs_);
     tabs_->addTab(caption);
+    // The page is known to assistive technologies by the caption of its tab.
+    page->setAccessibleName(caption);
     if (pages_.size() == 1) {
         showPage(0);
     }

@@ -1,0 +1,253 @@
+// What an assistive technology reads of the window: the pictures' names and marks, the labels' and memos'
+// texts, the pages' captions, and memos that cannot be edited that way either.
+
+#include "Unit1.h"
+#include "catalogue.h"
+#include "formhelpers.h"
+#include "label.h"
+#include "memo.h"
+#include "pagecontrol.h"
+#include "panel.h"
+#include "picture.h"
+#include "style.h"
+#include "tabsheet.h"
+
+#include <QAccessible>
+#include <QTabBar>
+#include <QTest>
+
+#include <array>
+#include <memory>
+
+using catalogue::HighlightKind;
+using formtest::text;
+using toolkit::Label;
+
+namespace {
+
+QAccessibleInterface* accessible(QWidget* widget) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    if (iface == nullptr) {
+        qFatal("no accessible interface for %s", qPrintable(widget->objectName()));
+    }
+    return iface;
+}
+
+QString textOf(QAccessibleInterface* iface) {
+    QAccessibleTextInterface* textIface = iface->textInterface();
+    return textIface == nullptr ? QStringLiteral("<no text interface>")
+                                : textIface->text(0, textIface->characterCount());
+}
+
+QColor colour(catalogue::Rgb rgb) {
+    return {rgb.red, rgb.green, rgb.blue};
+}
+
+// A memo text whose lines break with CR LF, one with a lone line feed, so that offsets and document
+// positions part after the first break.
+const QString Sample = QStringLiteral("Первая строка.\r\nВторая строка.\r\n\r\nЧетвёртая.\nПятая");
+
+} // namespace
+
+class AccessibilityTest final : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form;
+
+    // What the legend says beside the colour a frame shows, or nothing for an unmarked frame.
+    QString legendWordsFor(const QColor& shown) const {
+        for (int legend = 70; legend <= 72; ++legend) {
+            if (form->Panel[static_cast<std::size_t>(legend)]->color() == shown) {
+                return form->Panel[static_cast<std::size_t>(legend)]->caption();
+            }
+        }
+        return {};
+    }
+
+    QString legendWordsFor(HighlightKind kind) const { return legendWordsFor(colour(catalogue::HighlightColor(kind))); }
+
+    void verifyLabels() const {
+        for (Label* label : form->findChildren<Label*>()) {
+            QAccessibleInterface* iface = accessible(label);
+            QCOMPARE(iface->role(), QAccessible::StaticText);
+            QCOMPARE(iface->text(QAccessible::Name), label->text());
+        }
+    }
+
+private slots:
+    void initTestCase() { toolkit::applyFixedStyle(); }
+
+    void init() {
+        form = std::make_unique<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void cleanup() { form.reset(); }
+
+    void picturesAtStart() {
+        for (int tile = 1; tile <= 69; ++tile) {
+            QAccessibleInterface* iface = accessible(form->Image[static_cast<std::size_t>(tile)]);
+            const QString name = text(catalogue::EntryOf(tile).tileName);
+            QVERIFY2(iface->role() == QAccessible::Graphic, qPrintable(name));
+            QCOMPARE(iface->text(QAccessible::Name), name);
+            // The tool-tip shows the name too; the description stays empty until the picture is marked.
+            QCOMPARE(iface->text(QAccessible::Description), QString());
+            // A picture offers no action: it selects its model by a click only.
+            QVERIFY(iface->actionInterface() == nullptr || iface->actionInterface()->actionNames().isEmpty());
+        }
+    }
+
+    void marksAfterSelection_data() {
+        QTest::addColumn<int>("tile");
+        for (int tile = 1; tile <= 69; ++tile) {
+            QTest::addRow("tile %d", tile) << tile;
+        }
+    }
+
+    void marksAfterSelection() {
+        QFETCH(int, tile);
+        // Start from another selection, so that nothing of it may survive.
+        formtest::clickTile(*form, tile == 24 ? 43 : 24);
+        formtest::clickTile(*form, tile);
+        const catalogue::ModelEntry& entry = catalogue::EntryOf(tile);
+        std::array<QString, 70> marks;
+        for (const int pair : entry.pairTiles) {
+            marks[static_cast<std::size_t>(pair)] = legendWordsFor(HighlightKind::Pair);
+        }
+        for (const int link : entry.linkTiles) {
+            marks[static_cast<std::size_t>(link)] = legendWordsFor(HighlightKind::Link);
+        }
+        for (const int target : entry.transitionTiles) {
+            marks[static_cast<std::size_t>(target)] = legendWordsFor(HighlightKind::Transition);
+        }
+        for (int other = 1; other <= 69; ++other) {
+            const auto index = static_cast<std::size_t>(other);
+            const QString description = accessible(form->Image[index])->text(QAccessible::Description);
+            QVERIFY2(description == marks[index],
+                     qPrintable(QStringLiteral("tile %1 reads %2").arg(other).arg(description)));
+            // What is read is what the frame shows, in the legend's words.
+            QCOMPARE(description, legendWordsFor(form->Panel[index]->color()));
+        }
+        verifyLabels();
+        const std::array<std::pair<toolkit::Memo*, std::string_view>, 3> memos{
+            {{form->Memo1, entry.recognition}, {form->Memo2, entry.strength}, {form->Memo3, entry.confirmation}}};
+        for (const auto& [memo, expected] : memos) {
+            QCOMPARE(textOf(accessible(memo)), text(expected));
+        }
+    }
+
+    void legendWordsAreTheCaptions() {
+        QCOMPARE(legendWordsFor(HighlightKind::Pair), QStringLiteral("Пара модели"));
+        QCOMPARE(legendWordsFor(HighlightKind::Transition), QStringLiteral("Переход модели в ..."));
+        QCOMPARE(legendWordsFor(HighlightKind::Link), QStringLiteral("Имеет связь с моделью... "));
+        for (int legend = 70; legend <= 72; ++legend) {
+            toolkit::Panel* panel = form->Panel[static_cast<std::size_t>(legend)];
+            QCOMPARE(accessible(panel)->text(QAccessible::Name), panel->caption());
+        }
+    }
+
+    void labelsReadTheirText() {
+        verifyLabels();
+        form->SelectModel(1);
+        QVERIFY(form->Label6->text().contains(QLatin1Char('\r')));
+        verifyLabels();
+        form->RepaintImage();
+        QCOMPARE(accessible(form->Label11)->text(QAccessible::Name), QStringLiteral("Нет"));
+    }
+
+    void pagesReadTheirCaptions() {
+        auto* tabs = form->PageControl1->findChild<QTabBar*>();
+        QVERIFY(tabs != nullptr);
+        const std::vector<toolkit::TabSheet*>& pages = form->PageControl1->pages();
+        QCOMPARE(static_cast<int>(pages.size()), tabs->count());
+        for (std::size_t index = 0; index < pages.size(); ++index) {
+            QAccessibleInterface* iface = accessible(pages[index]);
+            QCOMPARE(iface->role(), QAccessible::Pane);
+            QCOMPARE(iface->text(QAccessible::Name), tabs->tabText(static_cast<int>(index)));
+        }
+    }
+
+    void memosOfferNoEditing() {
+        for (toolkit::Memo* memo : {form->Memo1, form->Memo2, form->Memo3}) {
+            memo->setText(Sample);
+            QAccessibleInterface* iface = accessible(memo);
+            QCOMPARE(iface->role(), QAccessible::EditableText);
+            QVERIFY(iface->state().readOnly);
+            QVERIFY(!iface->state().editable);
+            QVERIFY(iface->editableTextInterface() == nullptr);
+            QVERIFY(iface->interface_cast(QAccessible::EditableTextInterface) == nullptr);
+            // Nor does writing its value or name reach the text.
+            iface->setText(QAccessible::Value, QStringLiteral("abc"));
+            iface->setText(QAccessible::Name, QStringLiteral("abc"));
+            QCOMPARE(memo->text(), Sample);
+            QCOMPARE(memo->toPlainText(), QStringLiteral("Первая строка.\nВторая строка.\n\nЧетвёртая.\nПятая"));
+            QCOMPARE(textOf(iface), Sample);
+        }
+    }
+
+    void memoOffsetsCountItsOwnText_data() {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        const auto at = [](const QString& part) { return static_cast<int>(Sample.indexOf(part)); };
+        QTest::newRow("first line") << 0 << at(QStringLiteral("\r\nВторая"));
+        QTest::newRow("second line") << at(QStringLiteral("Вторая")) << at(QStringLiteral("Вторая")) + 6;
+        QTest::newRow("across a break") << at(QStringLiteral("ка.\r\nВ")) << at(QStringLiteral("\r\nВ")) + 3;
+        QTest::newRow("after the empty line") << at(QStringLiteral("Четвёртая")) << at(QStringLiteral("Пятая"));
+        QTest::newRow("to the end") << at(QStringLiteral("Пятая")) << static_cast<int>(Sample.size());
+    }
+
+    void memoOffsetsCountItsOwnText() {
+        QFETCH(int, start);
+        QFETCH(int, end);
+        toolkit::Memo* memo = form->Memo1;
+        memo->setText(Sample);
+        QAccessibleTextInterface* iface = accessible(memo)->textInterface();
+        QVERIFY(iface != nullptr);
+
+        // A selection made by a client is the memo's selection, of the same characters.
+        iface->setSelection(0, start, end);
+        QCOMPARE(iface->selectionCount(), 1);
+        QString selected = Sample.mid(start, end - start);
+        selected.replace(QStringLiteral("\r\n"), QString(QChar::ParagraphSeparator));
+        selected.replace(QLatin1Char('\n'), QChar::ParagraphSeparator);
+        QCOMPARE(memo->textCursor().selectedText(), selected);
+        int readStart = -1;
+        int readEnd = -1;
+        iface->selection(0, &readStart, &readEnd);
+        QCOMPARE(readStart, start);
+        QCOMPARE(readEnd, end);
+        QCOMPARE(iface->cursorPosition(), end);
+        iface->removeSelection(0);
+        QCOMPARE(iface->selectionCount(), 0);
+        QCOMPARE(memo->textCursor().hasSelection(), false);
+        QCOMPARE(memo->text(), Sample);
+
+        // The caret goes where the client puts it, and a character is found where it is drawn.
+        iface->setCursorPosition(start);
+        QCOMPARE(iface->cursorPosition(), start);
+        const QRect character = iface->characterRect(start);
+        QVERIFY(!character.isEmpty());
+        QVERIFY(memo->viewport()->rect().translated(memo->viewport()->mapToGlobal(QPoint(0, 0))).contains(character));
+        // A point in the left half of the character, where a hit lands before it.
+        QCOMPARE(iface->offsetAtPoint(QPoint(character.left() + character.width() / 4, character.center().y())), start);
+    }
+
+    void memoLinesStepDown() {
+        toolkit::Memo* memo = form->Memo2;
+        memo->setText(Sample);
+        QAccessibleTextInterface* iface = accessible(memo)->textInterface();
+        const QList<int> lineStarts{0, static_cast<int>(Sample.indexOf(QStringLiteral("Вторая"))),
+                                    static_cast<int>(Sample.indexOf(QStringLiteral("Четвёртая"))),
+                                    static_cast<int>(Sample.indexOf(QStringLiteral("Пятая")))};
+        int previousTop = -1;
+        for (const int offset : lineStarts) {
+            const QRect character = iface->characterRect(offset);
+            QVERIFY2(character.top() > previousTop, qPrintable(QString::number(offset)));
+            previousTop = character.top();
+        }
+    }
+};
+
+QTEST_MAIN(AccessibilityTest)
+#include "tst_accessibility.moc"

@@ -1,0 +1,311 @@
+"""What a screen reader reads: the window through AT-SPI, as a client on the program's accessibility bus sees it.
+
+The session has its own session bus and accessibility bus on its own display, so the client talks to this
+program and nothing else, and all of them are stopped at the end.
+"""
+
+import os
+import re
+import subprocess
+import sys
+
+from harness import Checks, Session, _wait, tile_point
+
+CATALOGUE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "catalogue")
+CATALOGUE_SOURCES = ("continuationmodels.h", "reversalmodels.h", "helpmodels.h")
+BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+
+PAGES = {"Модели продолжения": range(1, 18), "Разворотные модели": range(18, 68), "Help... ": range(68, 70)}
+PAIR, TRANSITION, LINK = "Пара модели", "Переход модели в ...", "Имеет связь с моделью... "
+HEADINGS = ("Название модели", "Смысл:", "Пара:", "Распознование модели:", "Усиление/ослабление сигнала: ",
+            "Подтверждение модели:", "Переход:")
+# The reversal page stands at 48 at start; its first rows of pictures are in view.
+REVERSAL_START = 48
+
+
+# --- the catalogue, read from its sources ----------------------------------------------------------------
+
+_LITERAL = r'"(?:[^"\\]|\\.)*"'
+_ESCAPES = {"r": "\r", "n": "\n", '"': '"', "\\": "\\"}
+
+
+def _unquote(literal):
+    return re.sub(r"\\(.)", lambda m: _ESCAPES[m.group(1)], literal[1:-1])
+
+
+def _parse_value(value):
+    """A field's value: its joined string literals, its list of numbers, or its list of joined literals."""
+    tokens = re.findall(_LITERAL + r"|[{},]|[^\s{},\"]+", value)
+    if tokens and tokens[0] == "{":
+        items, current = [], []
+        for token in tokens[1:]:
+            if token == "}":
+                break
+            if token == ",":
+                items.append(current)
+                current = []
+            else:
+                current.append(token)
+        items.append(current)
+        items = [item for item in items if item]
+        if all(len(item) == 1 and item[0].isdigit() for item in items):
+            return [int(item[0]) for item in items]
+        return ["".join(_unquote(token) for token in item) for item in items]
+    literals = [_unquote(token) for token in tokens if token.startswith('"')]
+    return "".join(literals) if literals else None
+
+
+def read_catalogue():
+    """The catalogue's entries by tile number, each a dictionary of its fields."""
+    entries = {}
+    for name in CATALOGUE_SOURCES:
+        with open(os.path.join(CATALOGUE, name), encoding="utf-8") as source:
+            text = source.read()
+        for chunk in re.split(r"(?m)^(?=\s+\.number = )", text)[1:]:
+            fields = list(re.finditer(r"(?m)^\s+\.(\w+) =", chunk))
+            entry = {}
+            for field, following in zip(fields, fields[1:] + [None]):
+                end = following.start() if following else len(chunk)
+                entry[field.group(1)] = chunk[field.end():end]
+            number = int(entry["number"].strip(" ,\n"))
+            entries[number] = {key: _parse_value(value) for key, value in entry.items() if key != "number"}
+    if sorted(entries) != list(range(1, 70)):
+        raise SystemExit("the catalogue sources did not read as tiles 1 to 69: %r" % sorted(entries))
+    return entries
+
+
+def expected_marks(entry):
+    """The legend's words each tile's picture should carry after selecting an entry; later marks win."""
+    marks = {}
+    for key, words in (("pairTiles", PAIR), ("linkTiles", LINK), ("transitionTiles", TRANSITION)):
+        for tile in entry[key]:
+            marks[tile] = words
+    return marks
+
+
+# --- the session with its buses ------------------------------------------------------------------------------
+
+
+class AccessibleSession(Session):
+    """A session whose program, started with its accessibility always on, finds a session bus and an
+    accessibility bus of the session's own."""
+
+    def __init__(self, program):
+        super().__init__(program, env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        self.bus = None
+
+    def start_program(self):
+        if self.bus is None:
+            self._start_buses()
+        return super().start_program()
+
+    def _start_buses(self):
+        socket = os.path.join(self.workdir, "session-bus")
+        self.bus = "unix:path=" + socket
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus
+        self.env.pop("AT_SPI_BUS_ADDRESS", None)
+        self._spawn(["dbus-daemon", "--session", "--nofork", "--address=" + self.bus])
+        _wait(lambda: os.path.exists(socket), 10, "the session bus")
+        self._spawn([BUS_LAUNCHER, "--launch-immediately"])
+        _wait(lambda: self._bus_has("org.a11y.Bus") and "AT_SPI_BUS" in self.xprop("-root", "AT_SPI_BUS")
+              and "=" in self.xprop("-root", "AT_SPI_BUS"), 10, "the accessibility bus")
+
+    def _bus_has(self, name):
+        reply = self.run("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                         "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:" + name,
+                         check=False)
+        return "boolean true" in reply
+
+    def descendants(self):
+        """Every process this session started and every process those started in turn."""
+        parents = {}
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    with open("/proc/%s/stat" % entry) as stat:
+                        parents.setdefault(int(stat.read().rpartition(")")[2].split()[1]), []).append(int(entry))
+                except OSError:
+                    pass
+        found = []
+        pending = [process.pid for process in self.processes if process.poll() is None]
+        while pending:
+            pid = pending.pop()
+            found.append(pid)
+            pending.extend(parents.get(pid, []))
+        return found
+
+
+def processes_on(display):
+    """Processes other than this one whose environment names the display."""
+    marker = b"\0DISPLAY=" + display.encode() + b"\0"
+    found = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit() and int(entry) != os.getpid():
+            try:
+                with open("/proc/%s/environ" % entry, "rb") as environ:
+                    if marker in b"\0" + environ.read():
+                        found.append(int(entry))
+            except OSError:
+                pass
+    return found
+
+
+def alive(pids):
+    return [pid for pid in pids if os.path.exists("/proc/%d" % pid)
+            and open("/proc/%d/stat" % pid).read().rpartition(")")[2].split()[0] != "Z"]
+
+
+# --- the client ------------------------------------------------------------------------------------------------
+
+
+def connect(session):
+    """The program's application object on the session's accessibility bus."""
+    os.environ["DISPLAY"] = session.display
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = session.bus
+    os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+    import pyatspi
+
+    def find():
+        desktop = pyatspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            application = desktop.getChildAtIndex(index)
+            if application is not None and application.get_process_id() == session.app.pid:
+                return application
+        return None
+
+    return _wait(find, 15, "the program on the accessibility bus")
+
+
+def walk(node, ancestors=()):
+    """Every accessible object under a node, each with its role, name and the (role, name) of its ancestors."""
+    found = []
+    pending = [(node, ancestors)]
+    while pending:
+        current, above = pending.pop()
+        role = current.getRole()
+        found.append((current, role, current.name, above))
+        for index in reversed(range(current.childCount)):
+            child = current.getChildAtIndex(index)
+            if child is not None:
+                pending.append((child, above + ((role, current.name),)))
+    return found
+
+
+def main(program):
+    checks = Checks()
+    entries = read_catalogue()
+    tile_of = {entry["tileName"]: number for number, entry in entries.items()}
+    checks.equal("every tile has a name of its own", len(tile_of), 69)
+    session = AccessibleSession(program)
+    with session as s:
+        import pyatspi
+        from gi.repository import Atspi, GLib
+
+        application = connect(s)
+        tree = walk(application)
+
+        def of_role(role):
+            return [(node, name, above) for node, found, name, above in tree if found == role]
+
+        # Every picture is there under its model's name, on the page whose caption it lies under, with no
+        # mark as yet and no action that would select it.
+        pictures = of_role(pyatspi.ROLE_IMAGE)
+        checks.equal("the pictures' names", sorted(name for _, name, _ in pictures), sorted(tile_of))
+        images = {}
+        for node, name, above in pictures:
+            tile = tile_of.get(name)
+            if tile is None:
+                continue
+            images[tile] = node
+            pages = [page for role, page in above if role == pyatspi.ROLE_PANEL and page in PAGES]
+            checks.true("tile %d (%s) lies on the page that holds it" % (tile, name),
+                        len(pages) == 1 and tile in PAGES[pages[0]])
+            checks.equal("tile %d's description at start" % tile, node.description, "")
+            checks.equal("actions of tile %d" % tile, node.queryAction().nActions, 0)
+
+        checks.equal("the page tabs", [name for _, name, _ in of_role(pyatspi.ROLE_PAGE_TAB)], list(PAGES))
+        panels = {name for _, name, _ in of_role(pyatspi.ROLE_PANEL)}
+        checks.true("the pages are panels under their captions", set(PAGES) <= panels)
+        checks.true("the legend reads as its captions", {PAIR, TRANSITION, LINK} <= panels)
+        labels = [(node, name) for node, name, _ in of_role(pyatspi.ROLE_LABEL)]
+        for heading in HEADINGS:
+            checks.true("a label reads %r" % heading, heading in {name for _, name in labels})
+
+        # The memos, top to bottom: text to read, none to edit.
+        memos = [node for node, _, _ in of_role(pyatspi.ROLE_TEXT)]
+        memos.sort(key=lambda memo: memo.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).y)
+        checks.equal("memos", len(memos), 3)
+        for index, memo in enumerate(memos, 1):
+            interfaces = pyatspi.listInterfaces(memo)
+            checks.true("memo %d offers its text" % index, "Text" in interfaces)
+            checks.true("memo %d offers no editing" % index, "EditableText" not in interfaces)
+            states = memo.getState()
+            checks.true("memo %d is read-only" % index,
+                        states.contains(pyatspi.STATE_READ_ONLY) and not states.contains(pyatspi.STATE_EDITABLE))
+
+        def memo_texts():
+            return [memo.queryText().getText(0, -1) for memo in memos]
+
+        def label_names():
+            return {node.name for node, _ in labels}
+
+        def verify_selected(tile):
+            entry = entries[tile]
+            checks.equal("memo texts after clicking %d" % tile, memo_texts(),
+                         [entry["recognition"], entry["strength"], entry["confirmation"]])
+            shown = label_names()
+            notes = "".join("\r" + line for line in entry["notes"])
+            for what in ("title", "signal", "pairName"):
+                checks.true("a label reads the %s of %d, %r" % (what, tile, entry[what]), entry[what] in shown)
+            transition = entry["transitionName"] or "Нет"
+            checks.true("a label reads the transition of %d, %r" % (tile, transition), transition in shown)
+            if notes:
+                checks.true("a label reads the notes of %d" % tile, notes in shown)
+            marks = expected_marks(entry)
+            for number, image in sorted(images.items()):
+                checks.equal("description of tile %d after clicking %d" % (number, tile), image.description,
+                             marks.get(number, ""))
+
+        s.click(*tile_point(24, REVERSAL_START))
+        verify_selected(24)
+
+        # A client that tries to write into a memo changes neither its text nor what it shows.
+        before = memo_texts()
+        shown = s.screenshot("memos-before")
+        for index, memo in enumerate(memos, 1):
+            try:
+                memo.queryEditableText()
+                checks.true("memo %d refuses an editable-text interface" % index, False)
+            except NotImplementedError:
+                pass
+            for attempt in (lambda: Atspi.EditableText.insert_text(memo, 0, "abc", 3),
+                            lambda: Atspi.EditableText.delete_text(memo, 0, 10),
+                            lambda: Atspi.EditableText.set_text_contents(memo, "")):
+                try:
+                    attempt()
+                except GLib.Error:
+                    pass
+        s.settle()
+        checks.equal("memo texts after the attempts to edit them", memo_texts(), before)
+        after = s.screenshot("memos-after")
+        for index, memo in enumerate(memos, 1):
+            box = memo.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+            area = (box.x, box.y, box.x + box.width, box.y + box.height)
+            checks.true("memo %d shows what it showed before" % index,
+                        shown.crop(area).tobytes() == after.crop(area).tobytes())
+
+        # A second selection leaves no mark of the first one behind.
+        s.click(*tile_point(22, REVERSAL_START))
+        verify_selected(22)
+        checks.true("the first selection's title is gone", entries[24]["title"] not in label_names())
+
+        started = s.descendants()
+    left = alive(started) + processes_on(session.display)
+    checks.equal("processes of the session left running", sorted(set(left)), [])
+    if left:
+        subprocess.run(["ps", "-o", "pid,ppid,args", "-p", ",".join(str(pid) for pid in set(left))])
+    checks.finish()
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
