@@ -7,6 +7,7 @@ SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 RUN_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgif-dev fonts-liberation2
 TEST_PACKAGES := $(RUN_PACKAGES) xvfb openbox xdotool x11-utils imagemagick python3 python3-pil \
     desktop-file-utils appstream dpkg-dev binutils file python3-pyatspi at-spi2-core dbus
+BENCH_PACKAGES := $(TEST_PACKAGES) libx11-dev libxdamage-dev libxext-dev libxfixes-dev
 
 .PHONY: run test build deps test-deps clean
 
@@ -36,3 +37,11 @@ test: test-deps build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# make bench: a Release build in build-release/ and the benchmark's figures against their budgets.
+.PHONY: bench
+bench:
+	$(call install_missing,$(BENCH_PACKAGES))
+	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVENA_BENCH=ON
+	cmake --build build-release
+	/usr/bin/python3 bench/run.py build-release

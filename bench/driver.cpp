@@ -1,0 +1,149 @@
+#include "driver.h"
+
+#include "Unit1.h"
+#include "catalogue.h"
+#include "pagecontrol.h"
+#include "panel.h"
+#include "picture.h"
+#include "scrollbox.h"
+#include "style.h"
+
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace bench {
+
+namespace {
+
+// Counts what the application delivers, to tell when a pass of posted events found nothing left to do.
+class DeliveryCounter final : public QObject {
+public:
+    using QObject::QObject;
+    int delivered = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        ++delivered;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+DeliveryCounter* counter = nullptr;
+
+toolkit::TabSheet* sheetOf(const TForm1& window, int tile) {
+    switch (catalogue::PageOf(tile)) {
+    case catalogue::ModelPage::ContinuationPage:
+        return window.TabSheet1;
+    case catalogue::ModelPage::ReversalPage:
+        return window.TabSheet2;
+    case catalogue::ModelPage::HelpPage:
+        break;
+    }
+    return window.TabSheet3;
+}
+
+toolkit::ScrollBox* boxOf(const TForm1& window, int tile) {
+    switch (catalogue::PageOf(tile)) {
+    case catalogue::ModelPage::ContinuationPage:
+        return window.ScrollBox2;
+    case catalogue::ModelPage::ReversalPage:
+        return window.ScrollBox3;
+    case catalogue::ModelPage::HelpPage:
+        break;
+    }
+    return window.ScrollBox4;
+}
+
+} // namespace
+
+Program::Program(int& argc, char** argv)
+    : application_(argc, argv) {
+    toolkit::applyFixedStyle();
+    window_ = std::make_unique<TForm1>();
+    window_->show();
+    counter = new DeliveryCounter(&application_);
+    QApplication::instance()->installEventFilter(counter);
+    QElapsedTimer waited;
+    waited.start();
+    while (window_->windowHandle() == nullptr || !window_->windowHandle()->isExposed()) {
+        if (waited.elapsed() > 10000) {
+            std::fputs("the window was never shown\n", stderr);
+            std::exit(2);
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    settle(300);
+}
+
+Program::~Program() = default;
+
+void Program::showTile(int tile) const {
+    window_->PageControl1->setActivePage(sheetOf(*window_, tile));
+    toolkit::ScrollBox* box = boxOf(*window_, tile);
+    const QRect frame = window_->Panel[static_cast<std::size_t>(tile)]->geometry();
+    const int top = box->vertPosition();
+    if (frame.top() < top || frame.bottom() >= top + box->visibleSize().height()) {
+        box->setVertPosition(frame.top() - 3);
+    }
+    finishRepaint();
+}
+
+void Program::clickTile(int tile) const {
+    toolkit::Picture* picture = window_->Image[static_cast<std::size_t>(tile)];
+    const QPointF local = QRectF(picture->rect()).center();
+    const QPointF global = picture->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(picture, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(picture, &release);
+}
+
+void finishRepaint() {
+    // Updates are posted to the window; painting one can post more (a label that grows, a scroll bar's range).
+    for (int pass = 0; pass < 100; ++pass) {
+        counter->delivered = 0;
+        QCoreApplication::sendPostedEvents();
+        if (counter->delivered == 0) {
+            break;
+        }
+    }
+    // The offscreen platform answers as an X11 application too, but without a display.
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 != nullptr && x11->display() != nullptr) {
+        XSync(x11->display(), False);
+    }
+}
+
+void settle(int milliseconds) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    finishRepaint();
+}
+
+Resident resident() {
+    std::ifstream status("/proc/self/status");
+    Resident figures;
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            figures.rss = std::atol(line.c_str() + 6);
+        } else if (line.rfind("VmHWM:", 0) == 0) {
+            figures.hwm = std::atol(line.c_str() + 6);
+        }
+    }
+    return figures;
+}
+
+} // namespace bench

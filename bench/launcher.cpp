@@ -1,0 +1,368 @@
+// Starts a program and watches the X server for the first moment its window shows the whole start picture.
+//
+//   bench_launcher record FILE SECONDS PROGRAM [ARGS...]
+//       runs the program for SECONDS after its window appears and writes to FILE the pictures the window
+//       settles on (those it shows in the last part of the run: a blinking caret gives two)
+//   bench_launcher measure FILE PROGRAM [ARGS...]
+//       runs the program until its window first equals one of the pictures in FILE, then prints
+//       "seconds=S rss_kib=R hwm_kib=H": S from just before the program is started, R and H the
+//       program's resident size and its peak a moment after that frame
+//
+// The window is the first top-level window whose _NET_WM_PID is the program's. Every change to it comes as
+// a damage event; after each batch of events the window's pixels are read back and compared.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A picture of the window: its size and its pixels as 0x00RRGGBB, row by row.
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    bool operator==(const Frame& other) const = default;
+};
+
+// Windows that vanish between an event and a request give errors that mean nothing here.
+int ignoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+[[noreturn]] void fail(const std::string& message) {
+    std::fprintf(stderr, "bench_launcher: %s\n", message.c_str());
+    std::exit(2);
+}
+
+void writeFrames(const std::string& path, const std::vector<Frame>& frames) {
+    std::ofstream out(path, std::ios::binary);
+    const auto put = [&out](std::uint32_t value) { out.write(reinterpret_cast<const char*>(&value), sizeof value); };
+    put(static_cast<std::uint32_t>(frames.size()));
+    for (const Frame& frame : frames) {
+        put(static_cast<std::uint32_t>(frame.width));
+        put(static_cast<std::uint32_t>(frame.height));
+        out.write(reinterpret_cast<const char*>(frame.pixels.data()),
+                  static_cast<std::streamsize>(frame.pixels.size() * sizeof(std::uint32_t)));
+    }
+    if (!out) {
+        fail("cannot write " + path);
+    }
+}
+
+std::vector<Frame> readFrames(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const auto get = [&in] {
+        std::uint32_t value = 0;
+        in.read(reinterpret_cast<char*>(&value), sizeof value);
+        return value;
+    };
+    std::vector<Frame> frames(get());
+    for (Frame& frame : frames) {
+        frame.width = static_cast<int>(get());
+        frame.height = static_cast<int>(get());
+        frame.pixels.resize(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
+        in.read(reinterpret_cast<char*>(frame.pixels.data()),
+                static_cast<std::streamsize>(frame.pixels.size() * sizeof(std::uint32_t)));
+    }
+    if (!in || frames.empty()) {
+        fail("cannot read the pictures in " + path);
+    }
+    return frames;
+}
+
+// VmRSS and VmHWM of a process in KiB.
+std::pair<long, long> residentOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    long rss = -1;
+    long hwm = -1;
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            rss = std::atol(line.c_str() + 6);
+        } else if (line.rfind("VmHWM:", 0) == 0) {
+            hwm = std::atol(line.c_str() + 6);
+        }
+    }
+    return {rss, hwm};
+}
+
+class Watcher {
+public:
+    explicit Watcher(Display* display)
+        : display_(display)
+        , root_(DefaultRootWindow(display))
+        , pidAtom_(XInternAtom(display, "_NET_WM_PID", False)) {
+        int error = 0;
+        if (XDamageQueryExtension(display_, &damageEvent_, &error) == 0) {
+            fail("the X server has no DAMAGE extension");
+        }
+        int major = 1;
+        int minor = 1;
+        XDamageQueryVersion(display_, &major, &minor);
+        XSelectInput(display_, root_, SubstructureNotifyMask);
+        XSync(display_, False);
+    }
+
+    void startProgram(char** argv) {
+        start_ = Clock::now();
+        if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv, environ) != 0) {
+            fail(std::string("cannot start ") + argv[0]);
+        }
+    }
+
+    [[nodiscard]] pid_t pid() const { return pid_; }
+    [[nodiscard]] Clock::time_point start() const { return start_; }
+
+    // Waits for events until the deadline; returns the picture of the program's window when it changed.
+    std::optional<Frame> next(Clock::time_point deadline) {
+        for (;;) {
+            bool changed = false;
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                changed = handle(event) || changed;
+            }
+            if (changed) {
+                if (std::optional<Frame> frame = grab()) {
+                    return frame;
+                }
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) {
+                return std::nullopt;
+            }
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                fail("the program ended before its window was complete");
+            }
+            pollfd descriptor{ConnectionNumber(display_), POLLIN, 0};
+            poll(&descriptor, 1, static_cast<int>(std::min<long>(left.count(), 50)) + 1);
+        }
+    }
+
+    // The window's current picture, whatever changed.
+    std::optional<Frame> grab() {
+        if (window_ == None) {
+            return std::nullopt;
+        }
+        XDamageSubtract(display_, damages_[window_], None, None);
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display_, window_, &attributes) == 0 || attributes.map_state != IsViewable) {
+            return std::nullopt;
+        }
+        XImage* image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return std::nullopt;
+        }
+        Frame frame;
+        frame.width = attributes.width;
+        frame.height = attributes.height;
+        frame.pixels.resize(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
+        std::size_t index = 0;
+        for (int y = 0; y < frame.height; ++y) {
+            if (image->bits_per_pixel == 32 && image->byte_order == LSBFirst) {
+                // The usual 24-bit screen: whole rows at once, the padding byte masked off.
+                const char* row = image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line;
+                std::memcpy(&frame.pixels[index], row, static_cast<std::size_t>(frame.width) * 4);
+                for (int x = 0; x < frame.width; ++x) {
+                    frame.pixels[index++] &= 0xFFFFFFU;
+                }
+                continue;
+            }
+            for (int x = 0; x < frame.width; ++x) {
+                frame.pixels[index++] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFU;
+            }
+        }
+        XDestroyImage(image);
+        return frame;
+    }
+
+    void stopProgram() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            int status = 0;
+            waitpid(pid_, &status, 0);
+            pid_ = -1;
+        }
+    }
+
+private:
+    // Returns whether the program's window may have changed.
+    bool handle(const XEvent& event) {
+        if (event.type == CreateNotify && event.xcreatewindow.parent == root_ &&
+            event.xcreatewindow.override_redirect == False) {
+            // Watched from its creation on, so no drawing is missed; whose window it is shows later.
+            const Window created = event.xcreatewindow.window;
+            damages_[created] = XDamageCreate(display_, created, XDamageReportNonEmpty);
+            return window_ == None;
+        }
+        if (event.type == damageEvent_ + XDamageNotify) {
+            const Window drawable = reinterpret_cast<const XDamageNotifyEvent&>(event).drawable;
+            if (window_ == None && ownedByProgram(drawable)) {
+                window_ = drawable;
+            }
+            return drawable == window_;
+        }
+        return false;
+    }
+
+    bool ownedByProgram(Window window) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        const bool read = XGetWindowProperty(display_, window, pidAtom_, 0, 1, False, XA_CARDINAL, &type, &format,
+                                             &count, &after, &data) == Success;
+        bool owned = false;
+        if (read && data != nullptr && format == 32 && count == 1) {
+            owned = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid_;
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+        return owned;
+    }
+
+    Display* display_;
+    Window root_;
+    Atom pidAtom_;
+    int damageEvent_ = 0;
+    std::map<Window, Damage> damages_;
+    Window window_ = None;
+    pid_t pid_ = -1;
+    Clock::time_point start_;
+};
+
+double secondsSince(Clock::time_point start, Clock::time_point end) {
+    return std::chrono::duration<double>(end - start).count();
+}
+
+int record(Display* display, const std::string& path, double observe, char** program) {
+    Watcher watcher(display);
+    watcher.startProgram(program);
+    const Clock::time_point giveUp = watcher.start() + std::chrono::seconds(30);
+    struct Seen {
+        Frame frame;
+        Clock::time_point last;
+    };
+    std::vector<Seen> seen;
+    std::optional<Clock::time_point> firstFrame;
+    const auto remember = [&seen](Frame frame, Clock::time_point when) {
+        for (Seen& known : seen) {
+            if (known.frame == frame) {
+                known.last = when;
+                return;
+            }
+        }
+        seen.push_back({std::move(frame), when});
+    };
+    for (;;) {
+        const Clock::time_point deadline =
+            firstFrame
+                ? *firstFrame + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(observe))
+                : giveUp;
+        std::optional<Frame> frame = watcher.next(deadline);
+        if (!frame) {
+            break;
+        }
+        if (!firstFrame) {
+            firstFrame = Clock::now();
+        }
+        remember(std::move(*frame), Clock::now());
+    }
+    if (!firstFrame) {
+        watcher.stopProgram();
+        fail("the program showed no window");
+    }
+    const Clock::time_point end = Clock::now();
+    if (std::optional<Frame> last = watcher.grab()) {
+        remember(std::move(*last), end);
+    }
+    watcher.stopProgram();
+    // What the window showed in the last third of the run is where it settled.
+    const Clock::time_point settled =
+        end - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(observe / 3));
+    std::vector<Frame> pictures;
+    for (Seen& known : seen) {
+        if (known.last >= settled) {
+            pictures.push_back(std::move(known.frame));
+        }
+    }
+    writeFrames(path, pictures);
+    std::printf("pictures=%zu frames_seen=%zu\n", pictures.size(), seen.size());
+    return 0;
+}
+
+int measure(Display* display, const std::string& path, char** program) {
+    const std::vector<Frame> pictures = readFrames(path);
+    Watcher watcher(display);
+    watcher.startProgram(program);
+    const Clock::time_point giveUp = watcher.start() + std::chrono::seconds(30);
+    for (;;) {
+        std::optional<Frame> frame = watcher.next(giveUp);
+        const Clock::time_point when = Clock::now();
+        if (!frame) {
+            watcher.stopProgram();
+            fail("the window never showed its start picture");
+        }
+        for (const Frame& picture : pictures) {
+            if (*frame == picture) {
+                // Resident size once the start is over, not in the middle of the last flush.
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                const auto [rss, hwm] = residentOf(watcher.pid());
+                watcher.stopProgram();
+                std::printf("seconds=%.6f rss_kib=%ld hwm_kib=%ld\n", secondsSince(watcher.start(), when), rss, hwm);
+                return 0;
+            }
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (!((mode == "record" && argc > 4) || (mode == "measure" && argc > 3))) {
+        std::fputs("usage: bench_launcher record FILE SECONDS PROGRAM [ARGS...]\n"
+                   "       bench_launcher measure FILE PROGRAM [ARGS...]\n",
+                   stderr);
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        fail("cannot open the display");
+    }
+    XSetErrorHandler(ignoreErrors);
+    const int result =
+        mode == "record" ? record(display, argv[2], std::atof(argv[3]), argv + 4) : measure(display, argv[2], argv + 3);
+    XCloseDisplay(display);
+    return result;
+}
