@@ -133,6 +133,12 @@ void PageControl::paintEvent(QPaintEvent*) {
 }
 
 void PageControl::keyPressEvent(QKeyEvent* event) {
+    // Qt passes a key that a control on a page ignored on to its parents; only the control's own focus
+    // turns the pages.
+    if (!hasFocus()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
     const int current = tabs_->currentIndex();
     const int last = tabs_->count() - 1;
     int next = current;
