@@ -321,19 +321,18 @@ void TForm1::ImageClick(int tile) {
 void TForm1::SelectModel(int tile) {
     const catalogue::ModelEntry& entry = catalogue::EntryOf(tile);
     RepaintImage();
-    for (const int pair : entry.pairTiles) {
-        Panel[static_cast<std::size_t>(pair)]->setColor(colorOf(catalogue::HighlightColor(HighlightKind::Pair)));
-        Image[static_cast<std::size_t>(pair)]->setAccessibleDescription(legendCaption(HighlightKind::Pair));
-    }
-    for (const int link : entry.linkTiles) {
-        Panel[static_cast<std::size_t>(link)]->setColor(colorOf(catalogue::HighlightColor(HighlightKind::Link)));
-        Image[static_cast<std::size_t>(link)]->setAccessibleDescription(legendCaption(HighlightKind::Link));
-    }
-    for (const int target : entry.transitionTiles) {
-        Panel[static_cast<std::size_t>(target)]->setColor(
-            colorOf(catalogue::HighlightColor(HighlightKind::Transition)));
-        Image[static_cast<std::size_t>(target)]->setAccessibleDescription(legendCaption(HighlightKind::Transition));
-    }
+    // Each list in its turn, pairs first, then links, then the transition: a later mark would show.
+    const auto mark = [this](const auto& tiles, HighlightKind kind) {
+        const QColor color = colorOf(catalogue::HighlightColor(kind));
+        const QString words = legendCaption(kind);
+        for (const int tile : tiles) {
+            Panel[static_cast<std::size_t>(tile)]->setColor(color);
+            Image[static_cast<std::size_t>(tile)]->setAccessibleDescription(words);
+        }
+    };
+    mark(entry.pairTiles, HighlightKind::Pair);
+    mark(entry.linkTiles, HighlightKind::Link);
+    mark(entry.transitionTiles, HighlightKind::Transition);
     switch (entry.page) {
     case ModelPage::ContinuationPage:
         ScrollBox2->setFocus(Qt::OtherFocusReason);
