@@ -8,8 +8,9 @@ import os
 import re
 import subprocess
 import sys
+import time
 
-from harness import Checks, Session, _wait, tile_point
+from harness import Checks, HarnessError, Session, _wait, tile_point
 
 CATALOGUE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "catalogue")
 CATALOGUE_SOURCES = ("continuationmodels.h", "reversalmodels.h", "helpmodels.h")
@@ -21,6 +22,8 @@ HEADINGS = ("Название модели", "Смысл:", "Пара:", "Рас
             "Подтверждение модели:", "Переход:")
 # The reversal page stands at 48 at start; its first rows of pictures are in view.
 REVERSAL_START = 48
+# A point of the detail pane, where no tool-tip shows.
+NEUTRAL_POINT = (880, 20)
 
 
 # --- the catalogue, read from its sources ----------------------------------------------------------------
@@ -266,8 +269,19 @@ def main(program):
                 checks.equal("description of tile %d after clicking %d" % (number, tile), image.description,
                              marks.get(number, ""))
 
-        s.click(*tile_point(24, REVERSAL_START))
-        verify_selected(24)
+        def select(tile):
+            """Clicks a tile, then moves the pointer off the pictures, so that no tool-tip covers the pane."""
+            s.click(*tile_point(tile, REVERSAL_START))
+            s.move_pointer(*NEUTRAL_POINT)
+            expected = entries[tile]["recognition"]
+            try:
+                _wait(lambda: memo_texts()[0] == expected, 10, "the selection of %d to show" % tile)
+            except HarnessError:
+                pass
+            s.settle()
+            verify_selected(tile)
+
+        select(24)
 
         # A client that tries to write into a memo changes neither its text nor what it shows.
         before = memo_texts()
@@ -295,15 +309,19 @@ def main(program):
                         shown.crop(area).tobytes() == after.crop(area).tobytes())
 
         # A second selection leaves no mark of the first one behind.
-        s.click(*tile_point(22, REVERSAL_START))
-        verify_selected(22)
+        select(22)
         checks.true("the first selection's title is gone", entries[24]["title"] not in label_names())
 
         started = s.descendants()
-    left = alive(started) + processes_on(session.display)
-    checks.equal("processes of the session left running", sorted(set(left)), [])
+    # The accessibility registry is no child of the session's processes; it ends shortly after its bus.
+    deadline = time.monotonic() + 10
+    left = sorted(set(alive(started) + processes_on(session.display)))
+    while left and time.monotonic() < deadline:
+        time.sleep(0.1)
+        left = sorted(set(alive(started) + processes_on(session.display)))
     if left:
-        subprocess.run(["ps", "-o", "pid,ppid,args", "-p", ",".join(str(pid) for pid in set(left))])
+        subprocess.run(["ps", "-o", "pid,ppid,args", "-p", ",".join(str(pid) for pid in left)])
+    checks.equal("processes of the session left running", left, [])
     checks.finish()
 
 

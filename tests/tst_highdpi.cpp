@@ -1,0 +1,241 @@
+// The window at a device pixel ratio above 1, as QT_SCALE_FACTOR gives it: the layout stays in logical
+// pixels, no control covers another, and each picture is scaled once from its GIF straight to its device
+// size. Two faults of the drawing at such ratios are known and marked as expected failures below.
+
+#include "Unit1.h"
+#include "formhelpers.h"
+#include "gifimage.h"
+#include "label.h"
+#include "memo.h"
+#include "pagecontrol.h"
+#include "panel.h"
+#include "picture.h"
+#include "scrollbox.h"
+#include "style.h"
+#include "tabsheet.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// The smallest rectangle, in device pixels, holding every pixel that is not fully transparent.
+QRect inkOf(const QImage& image) {
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) != 0) {
+                ink |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return ink;
+}
+
+QSize deviceSize(QSize logical, qreal ratio) {
+    return {static_cast<int>(std::lround(logical.width() * ratio)),
+            static_cast<int>(std::lround(logical.height() * ratio))};
+}
+
+QImage storedPicture(int tile) {
+    QFile file(QStringLiteral(":/pictures/%1.gif").arg(tile, 2, 10, QLatin1Char('0')));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return toolkit::decodeGif(file.readAll());
+}
+
+QImage comparable(const QImage& image) {
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
+class HighDpiTest final : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form;
+    qreal ratio = 1.0;
+
+    // The detail pane's controls: none covers another, and each lies inside the pane's scrollable area.
+    void verifyPaneLayout(const QString& when) const {
+        const QWidget* pane = form->ScrollBox1->content();
+        const QRect area(0, 0, std::max(pane->width(), form->ScrollBox1->horzRange()),
+                         std::max(pane->height(), form->ScrollBox1->vertRange()));
+        QList<QWidget*> controls;
+        for (QWidget* child : pane->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (qobject_cast<toolkit::Label*>(child) != nullptr || qobject_cast<toolkit::Memo*>(child) != nullptr) {
+                controls.append(child);
+            }
+        }
+        QCOMPARE(controls.size(), 14);
+        for (qsizetype first = 0; first < controls.size(); ++first) {
+            const QRect place = controls[first]->geometry();
+            QVERIFY2(area.contains(place), qPrintable(when + QLatin1Char(' ') + controls[first]->objectName()));
+            for (qsizetype second = first + 1; second < controls.size(); ++second) {
+                QVERIFY2(!place.intersects(controls[second]->geometry()),
+                         qPrintable(QStringLiteral("%1: %2 and %3")
+                                        .arg(when, controls[first]->objectName(), controls[second]->objectName())));
+            }
+        }
+    }
+
+    // How many device rows of a label's text lie below the label: its lines are drawn as the label draws
+    // them, on a larger canvas at the same device pixel ratio.
+    int rowsBelow(const toolkit::Label* label) const {
+        constexpr int Margin = 40;
+        QImage canvas(deviceSize(label->size() + QSize(2 * Margin, 2 * Margin), ratio),
+                      QImage::Format_ARGB32_Premultiplied);
+        canvas.setDevicePixelRatio(ratio);
+        canvas.fill(Qt::transparent);
+        {
+            QPainter painter(&canvas);
+            painter.setFont(label->font());
+            painter.setPen(Qt::black);
+            const QFontMetrics metrics = label->fontMetrics();
+            int baseline = Margin + metrics.ascent();
+            for (const QString& line : label->lines()) {
+                painter.drawText(Margin, baseline, line);
+                baseline += metrics.height();
+            }
+        }
+        const QRect ink = inkOf(canvas);
+        if (ink.isNull()) {
+            return 0;
+        }
+        const int origin = static_cast<int>(std::floor(Margin * ratio));
+        const QRect own(QPoint(origin, origin), deviceSize(label->size(), ratio));
+        return std::max(0, ink.bottom() - own.bottom());
+    }
+
+    // The labels of the detail pane whose text reaches below them, at start and after each selection.
+    QStringList labelsCutBelow() {
+        QStringList found;
+        for (int tile = 0; tile <= 69; ++tile) {
+            if (tile > 0) {
+                form->SelectModel(tile);
+            }
+            for (toolkit::Label* label : form->ScrollBox1->content()->findChildren<toolkit::Label*>()) {
+                const int below = rowsBelow(label);
+                if (below > 0) {
+                    found.append(QStringLiteral("%1 by %2 after %3").arg(label->objectName()).arg(below).arg(tile));
+                }
+            }
+        }
+        return found;
+    }
+
+private slots:
+    void initTestCase() {
+        toolkit::applyFixedStyle();
+        ratio = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
+        QVERIFY2(ratio > 1.0, "run with QT_SCALE_FACTOR set above 1");
+    }
+
+    void init() {
+        form = std::make_unique<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void cleanup() { form.reset(); }
+
+    void windowInLogicalPixels() {
+        QCOMPARE(form->devicePixelRatioF(), ratio);
+        QCOMPARE(form->size(), QSize(904, 546));
+        QCOMPARE(form->grab().size(), deviceSize(QSize(904, 546), ratio));
+        QCOMPARE(form->PageControl1->geometry(), QRect(0, 0, 441, 546));
+        QCOMPARE(form->ScrollBox1->geometry(), QRect(441, 0, 463, 546));
+        QCOMPARE(form->PageControl1->pageRect(), QRect(4, 24, 433, 518));
+        QCOMPARE(form->Memo1->geometry(), QRect(5, 88, 452, 105));
+        QCOMPARE(form->Panel[21]->geometry(), QRect(3, 136, 130, 130));
+        QCOMPARE(form->Label1->font().pixelSize(), 19);
+    }
+
+    void paneAtStart() { verifyPaneLayout(QStringLiteral("at start")); }
+
+    void paneAfterEachSelection() {
+        for (int tile = 1; tile <= 69; ++tile) {
+            form->SelectModel(tile);
+            verifyPaneLayout(QStringLiteral("after selecting %1").arg(tile));
+        }
+    }
+
+    void labelsKeepTheirDescenders() {
+        const QStringList cut = labelsCutBelow();
+        QEXPECT_FAIL(
+            "",
+            "a label is as high as its font's rounded metrics, and unhinted descenders reach one device row further",
+            Abort);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+    }
+
+    // Each frame's bevel shows whole on all four sides at the device resolution: light at the top and the
+    // left, dark at the bottom and the right, each as thick as a logical pixel.
+    void framesShowTheirWholeBevel() {
+        const int thickness = static_cast<int>(std::floor(ratio));
+        QStringList faults;
+        for (int tile = 1; tile <= 69; ++tile) {
+            toolkit::Panel* frame = form->Panel[static_cast<std::size_t>(tile)];
+            const QImage shown = frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(shown.size(), deviceSize(frame->size(), ratio));
+            const QRgb light = frame->palette().color(QPalette::Light).rgb();
+            const QRgb dark = frame->palette().color(QPalette::Dark).rgb();
+            const int middle = shown.width() / 2;
+            const int last = shown.width() - 1;
+            for (int step = 0; step < thickness; ++step) {
+                const bool whole = shown.pixel(middle, step) == light && shown.pixel(step, middle) == light &&
+                                   shown.pixel(middle, last - step) == dark && shown.pixel(last - step, middle) == dark;
+                if (!whole) {
+                    faults.append(QStringLiteral("tile %1 at %2 from the edge").arg(tile).arg(step));
+                }
+            }
+        }
+        QEXPECT_FAIL("", "the frame draws its bevel as lines on the edge pixels, which land half outside it", Abort);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+    }
+
+    void picturesScaledOnceToTheirDeviceSize_data() {
+        QTest::addColumn<int>("tile");
+        QTest::addColumn<QSize>("logical");
+        for (int tile = 1; tile <= 69; ++tile) {
+            const bool docked = tile == 1 || tile >= 18;
+            const bool covering129 = tile == 2 || tile == 3 || tile == 7;
+            const int side = docked ? 128 : (covering129 ? 129 : 130);
+            QTest::addRow("tile %d", tile) << tile << QSize(side, side);
+        }
+    }
+
+    void picturesScaledOnceToTheirDeviceSize() {
+        QFETCH(int, tile);
+        QFETCH(QSize, logical);
+        toolkit::Picture* picture = form->Image[static_cast<std::size_t>(tile)];
+        QCOMPARE(picture->size(), logical);
+        form->PageControl1->setActivePage(formtest::sheetOfTile(*form, tile));
+        picture->grab();
+
+        const QPixmap& cached = picture->cachedPixmap();
+        const QSize device = deviceSize(logical, ratio);
+        QCOMPARE(cached.size(), device);
+        QCOMPARE(cached.devicePixelRatio(), ratio);
+        if (qFuzzyCompare(ratio, 2.0) && logical == QSize(128, 128)) {
+            QCOMPARE(cached.size(), QSize(256, 256));
+        }
+
+        const QImage stored = storedPicture(tile);
+        QVERIFY(!stored.isNull());
+        const QImage once = comparable(stored.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        const QImage twice = comparable(stored.scaled(logical, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                            .scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        // The two ways differ, so the picture shows which one it took.
+        QVERIFY(once != twice);
+        QVERIFY(comparable(cached.toImage()) == once);
+    }
+};
+
+QTEST_MAIN(HighDpiTest)
+#include "tst_highdpi.moc"
