@@ -1,5 +1,6 @@
 #include "gifimage.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -88,32 +89,40 @@ std::optional<Palette> readPalette(Reader& reader, int flags) {
     return palette;
 }
 
-// Decodes GIF's variable-width LZW into colour indices, at most one per pixel.
+// Decodes GIF's variable-width LZW into colour indices, at most one per pixel. Each table entry knows its
+// length and first index, so a string is written straight into place, last index first.
 std::vector<std::uint8_t> decodeLzw(QByteArrayView codes, int minCodeSize, std::size_t pixels) {
     std::vector<std::uint8_t> out;
     if (minCodeSize < 1 || minCodeSize > 8) {
         return out;
     }
-    out.reserve(pixels);
+    out.resize(pixels);
+    std::size_t written = 0;
     std::array<std::uint16_t, MaxCodes> prefix{};
     std::array<std::uint8_t, MaxCodes> suffix{};
-    std::array<std::uint8_t, MaxCodes + 1> stack{};
+    std::array<std::uint8_t, MaxCodes> firstOf{};
+    std::array<std::uint16_t, MaxCodes> length{};
     const int clear = 1 << minCodeSize;
     const int endOfInfo = clear + 1;
     for (int code = 0; code < clear; ++code) {
         suffix[static_cast<std::size_t>(code)] = static_cast<std::uint8_t>(code);
+        firstOf[static_cast<std::size_t>(code)] = static_cast<std::uint8_t>(code);
+        length[static_cast<std::size_t>(code)] = 1;
     }
     int codeSize = minCodeSize + 1;
     int next = clear + 2;
     int previous = -1;
-    std::uint8_t first = 0;
     std::uint32_t bits = 0;
     int bitCount = 0;
+    const auto finish = [&out, &written] {
+        out.resize(written);
+        return std::move(out);
+    };
     for (const char byte : codes) {
         bits |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(byte)) << bitCount;
         bitCount += 8;
         while (bitCount >= codeSize) {
-            int code = static_cast<int>(bits & ((1U << codeSize) - 1));
+            const int code = static_cast<int>(bits & ((1U << codeSize) - 1));
             bits >>= codeSize;
             bitCount -= codeSize;
             if (code == clear) {
@@ -122,48 +131,58 @@ std::vector<std::uint8_t> decodeLzw(QByteArrayView codes, int minCodeSize, std::
                 previous = -1;
                 continue;
             }
-            if (code == endOfInfo || out.size() >= pixels) {
-                return out;
+            if (code == endOfInfo || written >= pixels) {
+                return finish();
             }
             if (previous < 0) {
                 if (code >= clear) {
-                    return out;
+                    return finish();
                 }
-                first = static_cast<std::uint8_t>(code);
-                out.push_back(first);
+                out[written++] = static_cast<std::uint8_t>(code);
                 previous = code;
                 continue;
             }
-            const int incoming = code;
-            std::size_t depth = 0;
             if (code > next || (code == next && next >= MaxCodes)) {
-                return out;
+                return finish();
             }
-            if (code == next) {
-                stack[depth++] = first;
-                code = previous;
+            const auto previousIndex = static_cast<std::size_t>(previous);
+            // A code not yet in the table is the previous string and its own first index.
+            const bool known = code < next;
+            const auto index = static_cast<std::size_t>(known ? code : previous);
+            const std::uint8_t first = firstOf[index];
+            const std::size_t stringLength = length[index] + (known ? 0U : 1U);
+            // Only the part of the string that fits the image is kept.
+            const std::size_t kept = std::min(stringLength, pixels - written);
+            std::size_t position = stringLength;
+            if (!known) {
+                --position;
+                if (position < kept) {
+                    out[written + position] = first;
+                }
             }
-            while (code >= clear) {
-                stack[depth++] = suffix[static_cast<std::size_t>(code)];
-                code = prefix[static_cast<std::size_t>(code)];
+            for (std::size_t walk = index; position > 0;) {
+                --position;
+                if (position < kept) {
+                    out[written + position] = suffix[walk];
+                }
+                walk = prefix[walk];
             }
-            first = static_cast<std::uint8_t>(code);
-            stack[depth++] = first;
-            while (depth > 0 && out.size() < pixels) {
-                out.push_back(stack[--depth]);
-            }
+            written += kept;
             if (next < MaxCodes) {
-                prefix[static_cast<std::size_t>(next)] = static_cast<std::uint16_t>(previous);
-                suffix[static_cast<std::size_t>(next)] = first;
+                const auto entry = static_cast<std::size_t>(next);
+                prefix[entry] = static_cast<std::uint16_t>(previous);
+                suffix[entry] = first;
+                firstOf[entry] = firstOf[previousIndex];
+                length[entry] = static_cast<std::uint16_t>(length[previousIndex] + 1);
                 ++next;
                 if (next == (1 << codeSize) && codeSize < MaxCodeSize) {
                     ++codeSize;
                 }
             }
-            previous = incoming;
+            previous = code;
         }
     }
-    return out;
+    return finish();
 }
 
 // The row of the image that the n-th stored row fills, for interlaced images.
@@ -251,19 +270,31 @@ QImage decodeGif(QByteArrayView data) {
         const std::vector<std::uint8_t> indices = decodeLzw(codes, *minCodeSize, pixels);
 
         QImage image(*screenWidth, *screenHeight, QImage::Format_ARGB32_Premultiplied);
+        // Pixels no stored index reaches stay transparent.
         image.fill(Qt::transparent);
+        // Every index to its pixel value: the transparent index and indices past the palette are transparent.
+        std::array<QRgb, 256> colours{};
+        for (std::size_t index = 0; index < colours.size() && index < palette.size(); ++index) {
+            if (static_cast<int>(index) != transparent) {
+                colours[index] = palette[index];
+            }
+        }
         const bool interlaced = (*flags & 0x40) != 0;
-        for (std::size_t i = 0; i < indices.size(); ++i) {
-            const int index = indices[i];
-            if (index == transparent || index >= static_cast<int>(palette.size())) {
+        const auto frameWidth = static_cast<std::size_t>(*width);
+        // The part of each stored row that lies on the screen.
+        const int visibleWidth = std::clamp(*screenWidth - *left, 0, *width);
+        for (std::size_t rowStart = 0, stored = 0; rowStart < indices.size(); rowStart += frameWidth, ++stored) {
+            const int row = interlaced ? interlacedRow(static_cast<int>(stored), *height) : static_cast<int>(stored);
+            const int y = *top + row;
+            if (row < 0 || y >= *screenHeight) {
                 continue;
             }
-            const int stored = static_cast<int>(i) / *width;
-            const int row = interlaced ? interlacedRow(stored, *height) : stored;
-            const int x = *left + static_cast<int>(i) % *width;
-            const int y = *top + row;
-            if (row >= 0 && x < *screenWidth && y < *screenHeight) {
-                image.setPixel(x, y, palette[static_cast<std::size_t>(index)]);
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y)) + *left;
+            const std::size_t count =
+                std::min({frameWidth, indices.size() - rowStart, static_cast<std::size_t>(visibleWidth)});
+            const std::uint8_t* source = indices.data() + rowStart;
+            for (std::size_t x = 0; x < count; ++x) {
+                line[x] = colours[source[x]];
             }
         }
         return image;
