@@ -138,9 +138,10 @@ class AccessibleSession(Session):
         return found
 
 
-def processes_on(display):
-    """Processes other than this one whose environment names the display."""
-    marker = b"\0DISPLAY=" + display.encode() + b"\0"
+def processes_sharing(workdir):
+    """Processes other than this one whose environment holds the session's own runtime folder, which every
+    process of the session inherits and no other has."""
+    marker = b"\0XDG_RUNTIME_DIR=" + workdir.encode() + b"\0"
     found = []
     for entry in os.listdir("/proc"):
         if entry.isdigit() and int(entry) != os.getpid():
@@ -154,8 +155,16 @@ def processes_on(display):
 
 
 def alive(pids):
-    return [pid for pid in pids if os.path.exists("/proc/%d" % pid)
-            and open("/proc/%d/stat" % pid).read().rpartition(")")[2].split()[0] != "Z"]
+    """The processes among these that still run, not counting those only waiting to be reaped."""
+    living = []
+    for pid in pids:
+        try:
+            with open("/proc/%d/stat" % pid) as stat:
+                if stat.read().rpartition(")")[2].split()[0] != "Z":
+                    living.append(pid)
+        except OSError:
+            pass
+    return living
 
 
 # --- the client ------------------------------------------------------------------------------------------------
@@ -315,10 +324,10 @@ def main(program):
         started = s.descendants()
     # The accessibility registry is no child of the session's processes; it ends shortly after its bus.
     deadline = time.monotonic() + 10
-    left = sorted(set(alive(started) + processes_on(session.display)))
+    left = sorted(set(alive(started) + processes_sharing(session.workdir)))
     while left and time.monotonic() < deadline:
         time.sleep(0.1)
-        left = sorted(set(alive(started) + processes_on(session.display)))
+        left = sorted(set(alive(started) + processes_sharing(session.workdir)))
     if left:
         subprocess.run(["ps", "-o", "pid,ppid,args", "-p", ",".join(str(pid) for pid in left)])
     checks.equal("processes of the session left running", left, [])
