@@ -2,11 +2,14 @@
 #   make run   builds and starts the program
 #   make test  builds and runs every test
 BUILD_DIR := build
+# The same sources built with AddressSanitizer and UndefinedBehaviorSanitizer; make test runs its tests too.
+SANITIZE_DIR := build-sanitize
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
 RUN_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgif-dev fonts-liberation2
 TEST_PACKAGES := $(RUN_PACKAGES) xvfb openbox xdotool x11-utils imagemagick python3 python3-pil \
-    desktop-file-utils appstream dpkg-dev binutils file python3-pyatspi at-spi2-core dbus
+    desktop-file-utils appstream dpkg-dev binutils file python3-pyatspi at-spi2-core dbus \
+    valgrind
 BENCH_PACKAGES := $(TEST_PACKAGES) libx11-dev libxdamage-dev libxext-dev libxfixes-dev
 
 .PHONY: run test build deps test-deps clean
@@ -34,9 +37,12 @@ run: deps build
 
 test: test-deps build
 	cd $(BUILD_DIR) && ctest --output-on-failure
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DTARVENA_SANITIZE=ON
+	cmake --build $(SANITIZE_DIR)
+	cd $(SANITIZE_DIR) && ctest --output-on-failure
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
 
 # make bench: a Release build in build-release/ and the benchmark's figures against their budgets.
 .PHONY: bench
