@@ -67,6 +67,8 @@ toolkit::ScrollBox* boxOf(const TForm1& window, int tile) {
 
 Program::Program(int& argc, char** argv)
     : application_(argc, argv) {
+    // As the program starts: no plug-in is looked for once the platform is loaded, then the fixed style.
+    QCoreApplication::setLibraryPaths({});
     toolkit::applyFixedStyle();
     window_ = std::make_unique<TForm1>();
     window_->show();

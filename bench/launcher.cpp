@@ -15,6 +15,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <poll.h>
 #include <signal.h>
@@ -22,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -124,6 +126,12 @@ public:
         int major = 1;
         int minor = 1;
         XDamageQueryVersion(display_, &major, &minor);
+        int fixesEvent = 0;
+        if (XFixesQueryExtension(display_, &fixesEvent, &error) == 0) {
+            fail("the X server has no XFIXES extension");
+        }
+        XFixesQueryVersion(display_, &major, &minor);
+        parts_ = XFixesCreateRegion(display_, nullptr, 0);
         XSelectInput(display_, root_, SubstructureNotifyMask);
         XSync(display_, False);
     }
@@ -166,42 +174,42 @@ public:
         }
     }
 
-    // The window's current picture, whatever changed.
+    // The window's current picture. Only what was damaged since the last look is read back from the server,
+    // into a copy of the window kept here: a whole window read for every change would keep the X server busy
+    // and hold up the very drawing that is being timed.
     std::optional<Frame> grab() {
         if (window_ == None) {
             return std::nullopt;
         }
-        XDamageSubtract(display_, damages_[window_], None, None);
+        XDamageSubtract(display_, damages_[window_], None, parts_);
         XWindowAttributes attributes;
         if (XGetWindowAttributes(display_, window_, &attributes) == 0 || attributes.map_state != IsViewable) {
+            mirror_ = Frame();
             return std::nullopt;
         }
-        XImage* image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(attributes.width),
-                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-        if (image == nullptr) {
-            return std::nullopt;
-        }
-        Frame frame;
-        frame.width = attributes.width;
-        frame.height = attributes.height;
-        frame.pixels.resize(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
-        std::size_t index = 0;
-        for (int y = 0; y < frame.height; ++y) {
-            if (image->bits_per_pixel == 32 && image->byte_order == LSBFirst) {
-                // The usual 24-bit screen: whole rows at once, the padding byte masked off.
-                const char* row = image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line;
-                std::memcpy(&frame.pixels[index], row, static_cast<std::size_t>(frame.width) * 4);
-                for (int x = 0; x < frame.width; ++x) {
-                    frame.pixels[index++] &= 0xFFFFFFU;
-                }
-                continue;
-            }
-            for (int x = 0; x < frame.width; ++x) {
-                frame.pixels[index++] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFU;
+        std::vector<XRectangle> rectangles;
+        if (mirror_.width != attributes.width || mirror_.height != attributes.height) {
+            mirror_.width = attributes.width;
+            mirror_.height = attributes.height;
+            mirror_.pixels.assign(static_cast<std::size_t>(mirror_.width) * static_cast<std::size_t>(mirror_.height),
+                                  0);
+            rectangles.push_back(
+                {0, 0, static_cast<unsigned short>(mirror_.width), static_cast<unsigned short>(mirror_.height)});
+        } else {
+            int count = 0;
+            XRectangle* damaged = XFixesFetchRegion(display_, parts_, &count);
+            if (damaged != nullptr) {
+                rectangles.assign(damaged, damaged + count);
+                XFree(damaged);
             }
         }
-        XDestroyImage(image);
-        return frame;
+        for (const XRectangle& rectangle : rectangles) {
+            if (!readBack(rectangle)) {
+                mirror_ = Frame();
+                return std::nullopt;
+            }
+        }
+        return mirror_;
     }
 
     void stopProgram() {
@@ -214,6 +222,39 @@ public:
     }
 
 private:
+    // Copies one rectangle of the window, clipped to it, into the mirror.
+    bool readBack(const XRectangle& rectangle) {
+        const int left = std::max<int>(rectangle.x, 0);
+        const int top = std::max<int>(rectangle.y, 0);
+        const int right = std::min<int>(rectangle.x + rectangle.width, mirror_.width);
+        const int bottom = std::min<int>(rectangle.y + rectangle.height, mirror_.height);
+        if (left >= right || top >= bottom) {
+            return true;
+        }
+        XImage* image = XGetImage(display_, window_, left, top, static_cast<unsigned>(right - left),
+                                  static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return false;
+        }
+        for (int y = top; y < bottom; ++y) {
+            std::uint32_t* row = &mirror_.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(mirror_.width)];
+            if (image->bits_per_pixel == 32 && image->byte_order == LSBFirst) {
+                // The usual 24-bit screen: whole rows at once, the padding byte masked off.
+                std::memcpy(row + left, image->data + static_cast<std::ptrdiff_t>(y - top) * image->bytes_per_line,
+                            static_cast<std::size_t>(right - left) * 4);
+                for (int x = left; x < right; ++x) {
+                    row[x] &= 0xFFFFFFU;
+                }
+                continue;
+            }
+            for (int x = left; x < right; ++x) {
+                row[x] = static_cast<std::uint32_t>(XGetPixel(image, x - left, y - top)) & 0xFFFFFFU;
+            }
+        }
+        XDestroyImage(image);
+        return true;
+    }
+
     // Returns whether the program's window may have changed.
     bool handle(const XEvent& event) {
         if (event.type == CreateNotify && event.xcreatewindow.parent == root_ &&
@@ -257,6 +298,8 @@ private:
     int damageEvent_ = 0;
     std::map<Window, Damage> damages_;
     Window window_ = None;
+    XserverRegion parts_ = None;
+    Frame mirror_;
     pid_t pid_ = -1;
     Clock::time_point start_;
 };

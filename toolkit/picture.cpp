@@ -5,8 +5,61 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThreadPool>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace toolkit {
+
+namespace {
+
+// One step from the stored picture to the device size: a copy at another size would blur it twice.
+QImage decodedAndScaled(const QByteArray& data, QSize deviceSize) {
+    const QImage image = decodeGif(data);
+    if (image.isNull() || deviceSize.isEmpty()) {
+        return {};
+    }
+    return image.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
+
+// The pictures of a page that comes into view are read and scaled side by side on the thread pool while
+// the window is still being shown; the first paint takes the results. Whoever comes first does the work:
+// a paint that finds it not yet begun does it itself instead of waiting for a pool thread.
+struct Picture::Preparation {
+    Preparation(QByteArray stream, QSize target)
+        : data(std::move(stream))
+        , size(target) {}
+
+    void runUnlessTaken() {
+        if (taken.exchange(true)) {
+            return;
+        }
+        QImage image = decodedAndScaled(data, size);
+        const std::lock_guard lock(mutex);
+        result = std::move(image);
+        done = true;
+        ready.notify_all();
+    }
+
+    QImage take() {
+        runUnlessTaken();
+        std::unique_lock lock(mutex);
+        ready.wait(lock, [this] { return done; });
+        return std::move(result);
+    }
+
+    const QByteArray data;
+    const QSize size;
+    std::atomic<bool> taken{false};
+    std::mutex mutex;
+    std::condition_variable ready;
+    bool done = false;
+    QImage result;
+};
 
 Picture::Picture(QWidget* parent)
     : QWidget(parent) {
@@ -16,28 +69,51 @@ Picture::Picture(QWidget* parent)
 void Picture::setSource(const QString& resourcePath) {
     source_ = resourcePath;
     cached_ = QPixmap();
+    pending_.reset();
     update();
 }
 
-void Picture::ensureCached() {
-    const qreal ratio = devicePixelRatioF();
-    const QSize deviceSize = (QSizeF(size()) * ratio).toSize();
-    if (!cached_.isNull() && cached_.size() == deviceSize && cached_.devicePixelRatio() == ratio) {
+QSize Picture::deviceSize() const {
+    return (QSizeF(size()) * devicePixelRatioF()).toSize();
+}
+
+void Picture::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Only a picture that the coming paint will draw is begun early: not one scrolled out of its page.
+    if (!cached_.isNull() || pending_ || source_.isEmpty() || visibleRegion().isEmpty()) {
         return;
     }
     QFile file(source_);
     if (!file.open(QIODevice::ReadOnly)) {
         return;
     }
-    const QByteArray data = file.readAll();
-    const QImage image = decodeGif(data);
-    if (image.isNull() || deviceSize.isEmpty()) {
+    pending_ = std::make_shared<Preparation>(file.readAll(), deviceSize());
+    QThreadPool::globalInstance()->start([preparation = pending_] { preparation->runUnlessTaken(); });
+}
+
+void Picture::ensureCached() {
+    const qreal ratio = devicePixelRatioF();
+    const QSize target = deviceSize();
+    if (!cached_.isNull() && cached_.size() == target && cached_.devicePixelRatio() == ratio) {
         return;
     }
-    // One step from the stored picture to the device size: a copy at another size would blur it twice.
-    QPixmap scaled = QPixmap::fromImage(image.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    scaled.setDevicePixelRatio(ratio);
-    cached_ = scaled;
+    QImage scaled;
+    if (pending_ && pending_->size == target) {
+        scaled = pending_->take();
+    } else {
+        QFile file(source_);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return;
+        }
+        scaled = decodedAndScaled(file.readAll(), target);
+    }
+    pending_.reset();
+    if (scaled.isNull()) {
+        return;
+    }
+    QPixmap pixmap = QPixmap::fromImage(std::move(scaled));
+    pixmap.setDevicePixelRatio(ratio);
+    cached_ = pixmap;
 }
 
 void Picture::paintEvent(QPaintEvent*) {

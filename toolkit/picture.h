@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace toolkit {
 
@@ -16,7 +17,7 @@ class Picture final : public QWidget {
 public:
     explicit Picture(QWidget* parent = nullptr);
 
-    // The GIF resource shown; it is read and scaled only when the picture is first painted.
+    // The GIF resource shown; it is read and scaled only when the picture is about to be seen.
     void setSource(const QString& resourcePath);
     [[nodiscard]] const QString& source() const { return source_; }
 
@@ -28,14 +29,20 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    struct Preparation;
+
     void ensureCached();
+    [[nodiscard]] QSize deviceSize() const;
 
     QString source_;
     QPixmap cached_;
+    // The reading and scaling begun on another thread when the picture came into view.
+    std::shared_ptr<Preparation> pending_;
     bool pressed_ = false;
 };
 
