@@ -14,12 +14,15 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/extensions/Xfixes.h>
 
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -132,6 +135,7 @@ public:
         }
         XFixesQueryVersion(display_, &major, &minor);
         parts_ = XFixesCreateRegion(display_, nullptr, 0);
+        prepareSharedMemory();
         XSelectInput(display_, root_, SubstructureNotifyMask);
         XSync(display_, False);
     }
@@ -146,18 +150,29 @@ public:
     [[nodiscard]] pid_t pid() const { return pid_; }
     [[nodiscard]] Clock::time_point start() const { return start_; }
 
-    // Waits for events until the deadline; returns the picture of the program's window when it changed.
-    std::optional<Frame> next(Clock::time_point deadline) {
+    // Waits for events until the deadline; returns the picture of the program's window when it changed, and
+    // when the window showed it. That is when the last change before the read-back was reported: the server
+    // handles requests in order, so the pixels read are those of that moment unless a newer change came in
+    // while they were read, and then the moment that change was seen is taken.
+    std::optional<std::pair<Frame, Clock::time_point>> next(Clock::time_point deadline) {
         for (;;) {
             bool changed = false;
             while (XPending(display_) > 0) {
                 XEvent event;
                 XNextEvent(display_, &event);
-                changed = handle(event) || changed;
+                if (handle(event)) {
+                    changed = true;
+                    reported_ = Clock::now();
+                }
             }
             if (changed) {
                 if (std::optional<Frame> frame = grab()) {
-                    return frame;
+                    XEvent newer;
+                    if (XCheckTypedEvent(display_, damageEvent_ + XDamageNotify, &newer)) {
+                        XPutBackEvent(display_, &newer);
+                        reported_ = Clock::now();
+                    }
+                    return std::pair{std::move(*frame), reported_};
                 }
             }
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -204,13 +219,17 @@ public:
             }
         }
         for (const XRectangle& rectangle : rectangles) {
-            if (!readBack(rectangle)) {
+            if (!readBack(rectangle, attributes)) {
                 mirror_ = Frame();
                 return std::nullopt;
             }
         }
         return mirror_;
     }
+
+    ~Watcher() { releaseSharedMemory(); }
+    Watcher(const Watcher&) = delete;
+    Watcher& operator=(const Watcher&) = delete;
 
     void stopProgram() {
         if (pid_ > 0) {
@@ -222,8 +241,9 @@ public:
     }
 
 private:
-    // Copies one rectangle of the window, clipped to it, into the mirror.
-    bool readBack(const XRectangle& rectangle) {
+    // Copies one rectangle of the window, clipped to it, into the mirror. Through shared memory when the
+    // server offers it: a whole window read through the socket takes the server several milliseconds.
+    bool readBack(const XRectangle& rectangle, const XWindowAttributes& attributes) {
         const int left = std::max<int>(rectangle.x, 0);
         const int top = std::max<int>(rectangle.y, 0);
         const int right = std::min<int>(rectangle.x + rectangle.width, mirror_.width);
@@ -231,8 +251,20 @@ private:
         if (left >= right || top >= bottom) {
             return true;
         }
-        XImage* image = XGetImage(display_, window_, left, top, static_cast<unsigned>(right - left),
-                                  static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
+        const auto width = static_cast<unsigned>(right - left);
+        const auto height = static_cast<unsigned>(bottom - top);
+        XImage* image = nullptr;
+        if (sharedMemory(attributes)) {
+            image = XShmCreateImage(display_, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap,
+                                    static_cast<char*>(shared_.shmaddr), &shared_, width, height);
+            if (image != nullptr && XShmGetImage(display_, window_, image, left, top, AllPlanes) == 0) {
+                XDestroyImage(image);
+                image = nullptr;
+            }
+        }
+        if (image == nullptr) {
+            image = XGetImage(display_, window_, left, top, width, height, AllPlanes, ZPixmap);
+        }
         if (image == nullptr) {
             return false;
         }
@@ -241,7 +273,7 @@ private:
             if (image->bits_per_pixel == 32 && image->byte_order == LSBFirst) {
                 // The usual 24-bit screen: whole rows at once, the padding byte masked off.
                 std::memcpy(row + left, image->data + static_cast<std::ptrdiff_t>(y - top) * image->bytes_per_line,
-                            static_cast<std::size_t>(right - left) * 4);
+                            static_cast<std::size_t>(width) * 4);
                 for (int x = left; x < right; ++x) {
                     row[x] &= 0xFFFFFFU;
                 }
@@ -255,19 +287,77 @@ private:
         return true;
     }
 
+    // A shared memory segment as large as the screen. It is made, and once read into, before the program
+    // starts, so that neither side takes the page faults of a fresh segment while the start is timed.
+    bool sharedMemory(const XWindowAttributes& attributes) {
+        const std::size_t needed = static_cast<std::size_t>(attributes.width) * attributes.height * 4;
+        return shared_.shmaddr != nullptr && sharedSize_ >= needed;
+    }
+
+    void prepareSharedMemory() {
+        if (!XShmQueryExtension(display_)) {
+            return;
+        }
+        XWindowAttributes screen;
+        XGetWindowAttributes(display_, root_, &screen);
+        const std::size_t size = static_cast<std::size_t>(screen.width) * screen.height * 4;
+        shared_.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+        if (shared_.shmid < 0) {
+            return;
+        }
+        void* address = shmat(shared_.shmid, nullptr, 0);
+        // Removed now, it lives on until both sides detach.
+        shmctl(shared_.shmid, IPC_RMID, nullptr);
+        if (address == reinterpret_cast<void*>(-1)) {
+            return;
+        }
+        std::memset(address, 0, size);
+        shared_.shmaddr = static_cast<char*>(address);
+        shared_.readOnly = False;
+        XShmAttach(display_, &shared_);
+        XImage* image =
+            XShmCreateImage(display_, screen.visual, static_cast<unsigned>(screen.depth), ZPixmap, shared_.shmaddr,
+                            &shared_, static_cast<unsigned>(screen.width), static_cast<unsigned>(screen.height));
+        if (image != nullptr) {
+            XShmGetImage(display_, root_, image, 0, 0, AllPlanes);
+            XDestroyImage(image);
+        }
+        XSync(display_, False);
+        sharedSize_ = size;
+    }
+
+    void releaseSharedMemory() {
+        if (shared_.shmaddr != nullptr) {
+            XShmDetach(display_, &shared_);
+            XSync(display_, False);
+            shmdt(shared_.shmaddr);
+            shared_.shmaddr = nullptr;
+            sharedSize_ = 0;
+        }
+    }
+
     // Returns whether the program's window may have changed.
     bool handle(const XEvent& event) {
         if (event.type == CreateNotify && event.xcreatewindow.parent == root_ &&
             event.xcreatewindow.override_redirect == False) {
             // Watched from its creation on, so no drawing is missed; whose window it is shows later.
             const Window created = event.xcreatewindow.window;
-            damages_[created] = XDamageCreate(display_, created, XDamageReportNonEmpty);
-            return window_ == None;
+            if (window_ == None) {
+                damages_[created] = XDamageCreate(display_, created, XDamageReportNonEmpty);
+            }
+            return false;
         }
         if (event.type == damageEvent_ + XDamageNotify) {
             const Window drawable = reinterpret_cast<const XDamageNotifyEvent&>(event).drawable;
             if (window_ == None && ownedByProgram(drawable)) {
                 window_ = drawable;
+                // The other new windows, the window manager's frames among them, are of no more interest.
+                for (auto& [window, damage] : damages_) {
+                    if (window != window_) {
+                        XDamageDestroy(display_, damage);
+                    }
+                }
+                std::erase_if(damages_, [this](const auto& entry) { return entry.first != window_; });
             }
             return drawable == window_;
         }
@@ -299,6 +389,9 @@ private:
     std::map<Window, Damage> damages_;
     Window window_ = None;
     XserverRegion parts_ = None;
+    Clock::time_point reported_;
+    XShmSegmentInfo shared_{};
+    std::size_t sharedSize_ = 0;
     Frame mirror_;
     pid_t pid_ = -1;
     Clock::time_point start_;
@@ -332,14 +425,14 @@ int record(Display* display, const std::string& path, double observe, char** pro
             firstFrame
                 ? *firstFrame + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(observe))
                 : giveUp;
-        std::optional<Frame> frame = watcher.next(deadline);
+        auto frame = watcher.next(deadline);
         if (!frame) {
             break;
         }
         if (!firstFrame) {
-            firstFrame = Clock::now();
+            firstFrame = frame->second;
         }
-        remember(std::move(*frame), Clock::now());
+        remember(std::move(frame->first), frame->second);
     }
     if (!firstFrame) {
         watcher.stopProgram();
@@ -370,19 +463,22 @@ int measure(Display* display, const std::string& path, char** program) {
     watcher.startProgram(program);
     const Clock::time_point giveUp = watcher.start() + std::chrono::seconds(30);
     for (;;) {
-        std::optional<Frame> frame = watcher.next(giveUp);
-        const Clock::time_point when = Clock::now();
+        const auto frame = watcher.next(giveUp);
         if (!frame) {
             watcher.stopProgram();
             fail("the window never showed its start picture");
         }
+        const Clock::time_point when = frame->second;
         for (const Frame& picture : pictures) {
-            if (*frame == picture) {
+            if (frame->first == picture) {
                 // Resident size once the start is over, not in the middle of the last flush.
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
                 const auto [rss, hwm] = residentOf(watcher.pid());
                 watcher.stopProgram();
                 std::printf("seconds=%.6f rss_kib=%ld hwm_kib=%ld\n", secondsSince(watcher.start(), when), rss, hwm);
+                std::fprintf(stderr, "launch-at %.2f frame-at %.2f\n",
+                             std::chrono::duration<double, std::milli>(watcher.start().time_since_epoch()).count(),
+                             std::chrono::duration<double, std::milli>(when.time_since_epoch()).count());
                 return 0;
             }
         }
