@@ -167,10 +167,6 @@ private slots:
 
     void labelsKeepTheirDescenders() {
         const QStringList cut = labelsCutBelow();
-        QEXPECT_FAIL(
-            "",
-            "a label is as high as its font's rounded metrics, and unhinted descenders reach one device row further",
-            Abort);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
     }
 
@@ -195,7 +191,6 @@ private slots:
                 }
             }
         }
-        QEXPECT_FAIL("", "the frame draws its bevel as lines on the edge pixels, which land half outside it", Abort);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
     }
 

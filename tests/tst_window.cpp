@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 using toolkit::Label;
@@ -79,7 +80,11 @@ private slots:
         const QFontMetrics metrics(label->font());
         const int width =
             text.isEmpty() ? metrics.horizontalAdvance(QLatin1Char(' ')) : metrics.horizontalAdvance(text);
-        QCOMPARE(label->size(), QSize(width, metrics.height()));
+        // Drawn unhinted above a device pixel ratio of 1, the descenders need the font's exact descent.
+        const int descent = label->devicePixelRatioF() > 1.0
+                                ? std::max(metrics.descent(), int(std::ceil(QFontMetricsF(label->font()).descent())))
+                                : metrics.descent();
+        QCOMPARE(label->size(), QSize(width, metrics.height() - metrics.descent() + descent));
         QVERIFY(QFontInfo(label->font()).family() == QStringLiteral("Liberation Sans"));
     }
 

@@ -2,11 +2,13 @@
 
 #include "colors.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QPainter>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace toolkit {
 
@@ -34,6 +36,11 @@ void Label::setText(const QString& text) {
     lines_ = splitLines(text_);
     adjustSize();
     update();
+    // A screen reader keeps a label's name until told that it changed.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 QSize Label::sizeHint() const {
@@ -46,7 +53,13 @@ QSize Label::sizeHint() const {
     if (width == 0) {
         width = metrics.horizontalAdvance(QLatin1Char(' '));
     }
-    return {width, metrics.height() * static_cast<int>(lines_.size())};
+    // Above a device pixel ratio of 1 the glyphs are drawn unhinted, and descenders may reach past the rounded
+    // descent: the last line then keeps room for the font's exact descent.
+    const int lastDescent =
+        devicePixelRatioF() > 1.0
+            ? std::max(metrics.descent(), static_cast<int>(std::ceil(QFontMetricsF(font()).descent())))
+            : metrics.descent();
+    return {width, metrics.height() * static_cast<int>(lines_.size()) - metrics.descent() + lastDescent};
 }
 
 void Label::adjustSize() {

@@ -31,12 +31,14 @@ void Panel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect area = rect();
     painter.fillRect(area, color_);
-    painter.setPen(palette().color(QPalette::Light));
-    painter.drawLine(area.topLeft(), area.topRight());
-    painter.drawLine(area.topLeft(), area.bottomLeft());
-    painter.setPen(palette().color(QPalette::Dark));
-    painter.drawLine(area.bottomLeft(), area.bottomRight());
-    painter.drawLine(area.topRight(), area.bottomRight());
+    // The bevel as strips one logical pixel thick: lines on the edge pixels would fall half outside the
+    // panel at a device pixel ratio above 1.
+    const QColor light = palette().color(QPalette::Light);
+    const QColor dark = palette().color(QPalette::Dark);
+    painter.fillRect(QRect(0, 0, area.width(), 1), light);
+    painter.fillRect(QRect(0, 0, 1, area.height()), light);
+    painter.fillRect(QRect(0, area.height() - 1, area.width(), 1), dark);
+    painter.fillRect(QRect(area.width() - 1, 0, 1, area.height()), dark);
     if (!caption_.isEmpty()) {
         painter.setPen(clWindowText());
         painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, caption_);
