@@ -166,6 +166,10 @@ private slots:
             QCOMPARE(iface->role(), QAccessible::Pane);
             QCOMPARE(iface->text(QAccessible::Name), tabs->tabText(static_cast<int>(index)));
         }
+        // The page control itself, which holds the focus on the tabs, reads as the page in front.
+        QCOMPARE(accessible(form->PageControl1)->text(QAccessible::Name), QStringLiteral("Разворотные модели"));
+        form->PageControl1->setActivePage(form->TabSheet3);
+        QCOMPARE(accessible(form->PageControl1)->text(QAccessible::Name), QStringLiteral("Help... "));
     }
 
     void memosOfferNoEditing() {

@@ -117,6 +117,8 @@ void PageControl::showPage(int index) {
     }
     if (index >= 0 && index < static_cast<int>(pages_.size())) {
         pages_[static_cast<std::size_t>(index)]->setVisible(true);
+        // With the focus on the control, a screen reader names the page in front.
+        setAccessibleName(tabs_->tabText(index));
     }
 }
 
