@@ -1,7 +1,10 @@
-// The random-event soak: tens of thousands of clicks, wheel turns, keys, page switches and resizes, delivered
-// to the window's QWindow at window coordinates as real input is, so that Qt's own hit-testing decides which
-// control gets each one. The soak keeps its own model of the window (the tile grid, the page shown, the
-// scroll positions, the last selection) and after every event checks the window against it.
+// The random-event soak: 20,000 clicks, wheel turns, keys, page switches and resizes, delivered to the
+// window's QWindow at window coordinates, so that Qt's own hit-testing decides which control gets each one:
+// mouse buttons and keys enter through the window system's entry points (qt_handleMouseEvent,
+// qt_handleKeyEvent, as QTest uses them), and a wheel turn is a QWheelEvent sent to the QWindow, where Qt's
+// widget window finds the child under the point as it does for a real turn. The soak keeps its own model of
+// the window (the tile grid, the page shown, the scroll positions, the last selection), knows from it what
+// each click hits, and after every event checks the window against it.
 //
 // TARVENA_SOAK_SEED=<n> replays one seed; TARVENA_SOAK_EVENTS=<n> sets the number of events of a run.
 
@@ -30,6 +33,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <limits>
 #include <memory>
@@ -150,6 +154,20 @@ std::array<QColor, 70> expectedColours(int selected) {
     return colours;
 }
 
+// What lies under a point of the client area, by the soak's own table of the layout.
+struct Hit {
+    enum What { Picture, Bevel, Legend, Silver, ScrollBar, Tab, Pane, Elsewhere } what = Elsewhere;
+    int number = 0;
+    QPoint onBar;
+};
+constexpr int HitKinds = 8;
+constexpr std::array<const char*, HitKinds> HitNames{"pictures",    "bevels", "legend panels", "silver areas",
+                                                     "scroll bars", "tabs",   "detail pane",   "frames and tab row"};
+
+// The wheel deltas drawn more often than the rest of the signed 32-bit range.
+constexpr std::array<std::int32_t, 9> FavouredDeltas{
+    0, 1, -1, 119, -119, 120, -120, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
+
 enum class Kind { Click, Wheel, Tab, ShiftTab, Typing, PageSwitch, Resize };
 constexpr int KindCount = 7;
 constexpr std::array<const char*, KindCount> KindNames{"click",  "wheel",       "Tab",   "Shift+Tab",
@@ -200,6 +218,8 @@ struct Coverage {
     std::array<bool, 2> reachedTop{};
     std::array<bool, 2> reachedBottom{};
     std::array<int, KindCount> events{};
+    std::array<int, HitKinds> clicksOn{};
+    std::array<int, FavouredDeltas.size()> favoured{};
     int selections = 0;
     int scrollBarClicks = 0;
     int pageMoves = 0;
@@ -225,7 +245,40 @@ struct Coverage {
                 gaps << QStringLiteral("no %1 event").arg(QLatin1String(KindNames[kind]));
             }
         }
+        for (std::size_t what = 0; what < HitKinds; ++what) {
+            if (clicksOn[what] == 0) {
+                gaps << QStringLiteral("no click on %1").arg(QLatin1String(HitNames[what]));
+            }
+        }
+        for (std::size_t delta = 0; delta < FavouredDeltas.size(); ++delta) {
+            if (favoured[delta] == 0) {
+                gaps << QStringLiteral("no wheel delta %1").arg(FavouredDeltas[delta]);
+            }
+        }
         return gaps.join(QStringLiteral("; "));
+    }
+
+    [[nodiscard]] QString summary() const {
+        QStringList kinds;
+        for (std::size_t kind = 0; kind < KindCount; ++kind) {
+            kinds << QStringLiteral("%1 %2").arg(QLatin1String(KindNames[kind])).arg(events[kind]);
+        }
+        QStringList places;
+        for (std::size_t what = 0; what < HitKinds; ++what) {
+            places << QStringLiteral("%1 %2").arg(QLatin1String(HitNames[what])).arg(clicksOn[what]);
+        }
+        QStringList deltas;
+        for (std::size_t delta = 0; delta < FavouredDeltas.size(); ++delta) {
+            deltas << QStringLiteral("%1 x%2").arg(FavouredDeltas[delta]).arg(favoured[delta]);
+        }
+        return QStringLiteral("events: %1\n  clicks on: %2\n  favoured wheel deltas: %3\n  %4 selections, all %5 "
+                              "tiles; %6 scroll bar clicks; %7 wheel turns that moved a page; both ends of both "
+                              "pages reached")
+            .arg(kinds.join(QStringLiteral(", ")), places.join(QStringLiteral(", ")), deltas.join(QStringLiteral(", ")))
+            .arg(selections)
+            .arg(selected.count())
+            .arg(scrollBarClicks)
+            .arg(pageMoves);
     }
 };
 
@@ -236,13 +289,6 @@ struct Model {
     std::array<int, 2> position = StartPosition;
     int selected = 0;
     int panePosition = 0;
-};
-
-// What lies under a point of the client area, by the soak's own table of the layout.
-struct Hit {
-    enum What { Picture, Bevel, Legend, Silver, ScrollBar, Tab, Elsewhere } what = Elsewhere;
-    int number = 0;
-    QPoint onBar;
 };
 
 class Soak {
@@ -321,18 +367,11 @@ private:
     }
 
     std::int32_t wheelDelta() {
-        constexpr std::array<std::int32_t, 9> favoured{0,
-                                                       1,
-                                                       -1,
-                                                       119,
-                                                       -119,
-                                                       120,
-                                                       -120,
-                                                       std::numeric_limits<std::int32_t>::min(),
-                                                       std::numeric_limits<std::int32_t>::max()};
         const int how = uniform(0, 99);
         if (how < 55) {
-            return favoured[static_cast<std::size_t>(uniform(0, favoured.size() - 1))];
+            const auto index = static_cast<std::size_t>(uniform(0, static_cast<int>(FavouredDeltas.size()) - 1));
+            coverage_.favoured[index]++;
+            return FavouredDeltas[index];
         }
         if (how < 80) {
             return uniform(-1000, 1000);
@@ -415,7 +454,7 @@ private:
             event.key = Qt::Key_0 + digit;
             event.typed = QString::number(digit);
         } else {
-            event.key = commands[static_cast<std::size_t>(uniform(0, commands.size() - 1))];
+            event.key = commands[static_cast<std::size_t>(uniform(0, static_cast<int>(commands.size()) - 1))];
             if (event.key == Qt::Key_Space) {
                 event.typed = QStringLiteral(" ");
             } else if (event.key == Qt::Key_Return) {
@@ -430,6 +469,9 @@ private:
     // --- the soak's own hit-testing -----------------------------------------------------------------------
 
     [[nodiscard]] Hit hitAt(QPoint point) const {
+        if (point.x() >= PageControlWidth) {
+            return {Hit::Pane, 0, {}};
+        }
         for (std::size_t tab = 0; tab < tabs_.size(); ++tab) {
             if (tabs_[tab].contains(point)) {
                 return {Hit::Tab, static_cast<int>(tab), {}};
@@ -565,7 +607,7 @@ private:
 
     QString deliverClick(const Event& event) {
         const Hit hit = hitAt(event.point);
-        const bool inPane = event.point.x() >= PageControlWidth;
+        coverage_.clicksOn[static_cast<std::size_t>(hit.what)]++;
         clickWindow(event.point);
         switch (hit.what) {
         case Hit::Picture:
@@ -596,7 +638,7 @@ private:
             break;
         }
         // The detail pane moves only by its own scroll bars, which the soak does not lay out itself.
-        if (inPane) {
+        if (hit.what == Hit::Pane) {
             model_.panePosition = form_->ScrollBox1->vertPosition();
         }
         return {};
@@ -890,18 +932,11 @@ private slots:
         const QString failure = soak.run();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
-        const Coverage& coverage = soak.coverage();
-        QStringList kinds;
-        for (std::size_t kind = 0; kind < KindCount; ++kind) {
-            kinds << QStringLiteral("%1 %2").arg(QLatin1String(KindNames[kind])).arg(coverage.events[kind]);
-        }
-        qInfo("seed %llu: %d events (%s); %d selections of %zu tiles, %d scroll bar clicks, %d wheel moves",
-              static_cast<unsigned long long>(seed), events, qPrintable(kinds.join(QStringLiteral(", "))),
-              coverage.selections, coverage.selected.count() - (coverage.selected.test(0) ? 1 : 0),
-              coverage.scrollBarClicks, coverage.pageMoves);
         // A run counts only if it reached everything it is meant to exercise.
-        const QString missing = coverage.missing();
+        const QString missing = soak.coverage().missing();
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("seed %1 did not cover: %2").arg(seed).arg(missing)));
+        qInfo("seed %llu, %d events, every check held after each; %s", static_cast<unsigned long long>(seed), events,
+              qPrintable(soak.coverage().summary()));
     }
 };
 
