@@ -14,6 +14,8 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -65,11 +67,22 @@ toolkit::ScrollBox* boxOf(const TForm1& window, int tile) {
 
 } // namespace
 
+Program::ProcessStart::ProcessStart()
+    : fontConfiguration([] {
+        if (auto* initialise = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "FcInit"))) {
+            initialise();
+        }
+    }) {
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+}
+
 Program::Program(int& argc, char** argv)
     : application_(argc, argv) {
-    // As the program starts: no plug-in is looked for once the platform is loaded, then the fixed style.
+    // The rest of the program's start: no plug-in is looked for once the platform is loaded, the fixed style,
+    // and the window once fontconfig is ready.
     QCoreApplication::setLibraryPaths({});
     toolkit::applyFixedStyle();
+    start_.fontConfiguration.join();
     window_ = std::make_unique<TForm1>();
     window_->show();
     counter = new DeliveryCounter(&application_);

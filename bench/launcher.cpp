@@ -151,9 +151,10 @@ public:
     [[nodiscard]] Clock::time_point start() const { return start_; }
 
     // Waits for events until the deadline; returns the picture of the program's window when it changed, and
-    // when the window showed it. That is when the last change before the read-back was reported: the server
-    // handles requests in order, so the pixels read are those of that moment unless a newer change came in
-    // while they were read, and then the moment that change was seen is taken.
+    // when the window came to show it: the moment of the last change that the pixels read back include.
+    // A change is known to have happened by the time its report arrived, and by its server time stamp, a
+    // millisecond count on the same monotonic clock. A report that arrives while the pixels are read came
+    // before them when its sequence number is below that of the last read request.
     std::optional<std::pair<Frame, Clock::time_point>> next(Clock::time_point deadline) {
         for (;;) {
             bool changed = false;
@@ -162,15 +163,22 @@ public:
                 XNextEvent(display_, &event);
                 if (handle(event)) {
                     changed = true;
-                    reported_ = Clock::now();
+                    noteChange(event, Clock::now());
                 }
             }
             if (changed) {
                 if (std::optional<Frame> frame = grab()) {
-                    XEvent newer;
-                    if (XCheckTypedEvent(display_, damageEvent_ + XDamageNotify, &newer)) {
-                        XPutBackEvent(display_, &newer);
-                        reported_ = Clock::now();
+                    std::vector<XEvent> newer;
+                    XEvent event;
+                    while (XCheckTypedEvent(display_, damageEvent_ + XDamageNotify, &event)) {
+                        newer.push_back(event);
+                    }
+                    const Clock::time_point now = Clock::now();
+                    for (auto it = newer.rbegin(); it != newer.rend(); ++it) {
+                        if (it->xany.serial < lastReadSerial_ && isWindowDamage(*it)) {
+                            noteChange(*it, now);
+                        }
+                        XPutBackEvent(display_, &*it);
                     }
                     return std::pair{std::move(*frame), reported_};
                 }
@@ -257,12 +265,14 @@ private:
         if (sharedMemory(attributes)) {
             image = XShmCreateImage(display_, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap,
                                     static_cast<char*>(shared_.shmaddr), &shared_, width, height);
+            lastReadSerial_ = NextRequest(display_);
             if (image != nullptr && XShmGetImage(display_, window_, image, left, top, AllPlanes) == 0) {
                 XDestroyImage(image);
                 image = nullptr;
             }
         }
         if (image == nullptr) {
+            lastReadSerial_ = NextRequest(display_);
             image = XGetImage(display_, window_, left, top, width, height, AllPlanes, ZPixmap);
         }
         if (image == nullptr) {
@@ -336,6 +346,28 @@ private:
         }
     }
 
+    bool isWindowDamage(const XEvent& event) const {
+        return event.type == damageEvent_ + XDamageNotify &&
+               reinterpret_cast<const XDamageNotifyEvent&>(event).drawable == window_;
+    }
+
+    // Moves the time of the latest change on to that of a change reported by the event, which arrived at the
+    // latest by the given time.
+    void noteChange(const XEvent& event, Clock::time_point arrived) {
+        Clock::time_point when = arrived;
+        if (event.type == damageEvent_ + XDamageNotify) {
+            // The stamp counts whole milliseconds, modulo 2^32; the change lies within the millisecond after it.
+            const auto nowMs = static_cast<std::uint64_t>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(arrived.time_since_epoch()).count());
+            const auto stamp = static_cast<std::uint32_t>(reinterpret_cast<const XDamageNotifyEvent&>(event).timestamp);
+            const std::uint64_t age = static_cast<std::uint32_t>(static_cast<std::uint32_t>(nowMs) - stamp);
+            if (age < 1000) {
+                when = std::min(when, Clock::time_point(std::chrono::milliseconds(nowMs - age + 1)));
+            }
+        }
+        reported_ = std::max(reported_, when);
+    }
+
     // Returns whether the program's window may have changed.
     bool handle(const XEvent& event) {
         if (event.type == CreateNotify && event.xcreatewindow.parent == root_ &&
@@ -390,6 +422,7 @@ private:
     Window window_ = None;
     XserverRegion parts_ = None;
     Clock::time_point reported_;
+    unsigned long lastReadSerial_ = 0;
     XShmSegmentInfo shared_{};
     std::size_t sharedSize_ = 0;
     Frame mirror_;

@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -22,6 +24,18 @@ QImage decodedAndScaled(const QByteArray& data, QSize deviceSize) {
         return {};
     }
     return image.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// A few threads of their own: a page shows at most fifteen pictures at a time, and every further thread
+// costs its start and a heap of its own.
+class PreparationPool final : public QThreadPool {
+public:
+    PreparationPool() { setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 4)); }
+};
+
+QThreadPool& preparationPool() {
+    static PreparationPool pool;
+    return pool;
 }
 
 } // namespace
@@ -88,7 +102,7 @@ void Picture::showEvent(QShowEvent* event) {
         return;
     }
     pending_ = std::make_shared<Preparation>(file.readAll(), deviceSize());
-    QThreadPool::globalInstance()->start([preparation = pending_] { preparation->runUnlessTaken(); });
+    preparationPool().start([preparation = pending_] { preparation->runUnlessTaken(); });
 }
 
 void Picture::ensureCached() {
