@@ -434,10 +434,10 @@ private:
 
     void drawTyping(Event& event) {
         static const QString cyrillic = QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюя");
-        constexpr std::array<Qt::Key, 14> commands{Qt::Key_Space,  Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete,
-                                                   Qt::Key_Left,   Qt::Key_Right,  Qt::Key_Up,        Qt::Key_Down,
-                                                   Qt::Key_Home,   Qt::Key_End,    Qt::Key_PageUp,    Qt::Key_PageDown,
-                                                   Qt::Key_Escape, Qt::Key_Insert};
+        constexpr std::array<Qt::Key, 16> commands{Qt::Key_Tab,       Qt::Key_Backtab,  Qt::Key_Space,  Qt::Key_Return,
+                                                   Qt::Key_Backspace, Qt::Key_Delete,   Qt::Key_Left,   Qt::Key_Right,
+                                                   Qt::Key_Up,        Qt::Key_Down,     Qt::Key_Home,   Qt::Key_End,
+                                                   Qt::Key_PageUp,    Qt::Key_PageDown, Qt::Key_Escape, Qt::Key_Insert};
         event.keys = someModifiers();
         const int how = uniform(0, 99);
         if (how < 40) {
@@ -582,11 +582,8 @@ private:
         case Kind::Wheel:
             return deliverWheel(event);
         case Kind::Tab:
-            typeKey(Qt::Key_Tab, QStringLiteral("\t"), Qt::NoModifier);
-            return {};
         case Kind::ShiftTab:
-            typeKey(Qt::Key_Backtab, QString(), Qt::ShiftModifier);
-            return {};
+            return deliverTab(event.kind == Kind::Tab);
         case Kind::Typing:
             return deliverTyping(event);
         case Kind::Resize:
@@ -662,6 +659,30 @@ private:
                 }
                 position = kept;
             }
+        }
+        return {};
+    }
+
+    // Tab walks Memo1, Memo2, Memo3 and the page tabs round; from a page's scroll box, which is no stop of
+    // its own, it goes on to the next stop after it (Memo1) or back to the one before it (the tabs).
+    QString deliverTab(bool forward) {
+        const std::array<QWidget*, 4> stops{form_->Memo1, form_->Memo2, form_->Memo3, form_->PageControl1};
+        QWidget* from = QApplication::focusWidget();
+        const auto at = std::find(stops.begin(), stops.end(), from);
+        QWidget* expected = forward ? stops.front() : stops.back();
+        if (at != stops.end()) {
+            const auto index = static_cast<std::size_t>(at - stops.begin());
+            expected = stops[(index + (forward ? 1 : stops.size() - 1)) % stops.size()];
+        }
+        if (forward) {
+            typeKey(Qt::Key_Tab, QStringLiteral("\t"), Qt::NoModifier);
+        } else {
+            typeKey(Qt::Key_Backtab, QString(), Qt::ShiftModifier);
+        }
+        if (QApplication::focusWidget() != expected) {
+            return QStringLiteral("%1 from %2 gave the focus to %3, not to %4")
+                .arg(forward ? QStringLiteral("Tab") : QStringLiteral("Shift+Tab"), nameOf(from),
+                     nameOf(QApplication::focusWidget()), nameOf(expected));
         }
         return {};
     }
