@@ -56,7 +56,7 @@ constexpr int PageBottomInset = 4;
 constexpr int Border = 2;
 constexpr QSize HelpBoxSize{433, 529};
 constexpr int TileSize = 130;
-constexpr QRect TabRow{2, 2, PageControlWidth - 4, 20};
+constexpr QRect TabRow{2, 0, PageControlWidth - 4, 24};
 
 // The two scrolling pages: continuation (0) and reversal (1). The help page (2) never scrolls.
 constexpr int ContinuationPage = 0;

@@ -12,9 +12,10 @@ namespace toolkit {
 namespace {
 
 // The tabs row and the insets of the page area inside the pane's frame.
-constexpr int TabsTop = 2;
-constexpr int TabsHeight = 20;
-constexpr int PaneTop = TabsTop + TabsHeight;
+constexpr int TabsLeft = 2;
+constexpr int TabsHeight = 24;
+// The tabs overlap the pane's top border, so that the current tab opens into its page.
+constexpr int PaneTop = 22;
 constexpr int PageInset = 4;
 constexpr int PageTop = 24;
 
@@ -60,7 +61,11 @@ PageControl::PageControl(QWidget* parent)
     // up to the first parent that takes it on a click, must leave the focus where it is.
     setFocusPolicy(Qt::TabFocus);
     tabs_->setObjectName(QStringLiteral("tabs"));
-    connect(tabs_, &QTabBar::tabBarClicked, this, [this](int) { setFocus(Qt::MouseFocusReason); });
+    connect(tabs_, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0) {
+            setFocus(Qt::MouseFocusReason);
+        }
+    });
     connect(tabs_, &QTabBar::currentChanged, this, &PageControl::showPage);
 }
 
@@ -102,7 +107,7 @@ QRect PageControl::tabRect(int index) const {
 }
 
 void PageControl::realign() {
-    tabs_->setGeometry(TabsTop, TabsTop, width() - 2 * TabsTop, TabsHeight);
+    tabs_->setGeometry(TabsLeft, 0, width() - 2 * TabsLeft, TabsHeight);
     for (TabSheet* page : pages_) {
         page->setGeometry(pageRect());
         page->realign();

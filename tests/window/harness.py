@@ -105,8 +105,10 @@ class Session:
 
     def start_program(self):
         env = dict(self.env, **self.extra_env)
+        # The program's output goes to a file: a pipe nobody reads would stop it once full.
+        self.app_output = open(os.path.join(self.workdir, "program-output.txt"), "w+b")
         self.app = subprocess.Popen([self.program], env=env, start_new_session=True,
-                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                                    stdout=self.app_output, stderr=subprocess.STDOUT)
         self.processes.append(self.app)
         self.window = _wait(self._find_window, 15, "the program's window")
         # The window is mapped; wait until the frame has settled and the first paint is done.
@@ -118,9 +120,15 @@ class Session:
     def _find_window(self):
         if self.app.poll() is not None:
             raise HarnessError("the program ended early with status %d: %s"
-                               % (self.app.returncode, self.app.stderr.read().decode(errors="replace")))
+                               % (self.app.returncode, self.program_output()))
         found = self.xdotool("search", "--onlyvisible", "--pid", str(self.app.pid), check=False).split()
         return found[0] if found else None
+
+    def program_output(self):
+        """What the program has written to its standard output and error so far."""
+        self.app_output.flush()
+        self.app_output.seek(0)
+        return self.app_output.read().decode(errors="replace")
 
     def close(self):
         for process in reversed(self.processes):
@@ -136,6 +144,8 @@ class Session:
                 os.killpg(process.pid, signal.SIGKILL)
                 process.wait()
         self.processes = []
+        if getattr(self, "app_output", None) is not None:
+            self.app_output.close()
         # Screenshots stay for a look only when asked for.
         if not os.environ.get("TARVENA_KEEP_SCREENSHOTS"):
             shutil.rmtree(self.workdir, ignore_errors=True)
