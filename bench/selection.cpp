@@ -14,6 +14,20 @@
 #include <cstdlib>
 #include <vector>
 
+namespace {
+
+// The timed part on its own, so that a profiler can be told to count it alone
+// (valgrind --tool=callgrind --toggle-collect='*timedSelection*').
+[[gnu::noinline]] double timedSelection(const bench::Program& program, int tile) {
+    const auto start = std::chrono::steady_clock::now();
+    program.clickTile(tile);
+    bench::finishRepaint();
+    const auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::micro>(end - start).count();
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
     const int repeats = argc > 1 ? std::max(std::atoi(argv[1]), 1) : 20;
     int programArgc = 1;
@@ -31,11 +45,7 @@ int main(int argc, char* argv[]) {
         for (int repeat = 0; repeat < repeats; ++repeat) {
             program.clickTile(others[static_cast<std::size_t>(repeat + tile) % others.size()]);
             bench::finishRepaint();
-            const auto start = std::chrono::steady_clock::now();
-            program.clickTile(tile);
-            bench::finishRepaint();
-            const auto end = std::chrono::steady_clock::now();
-            std::printf(" %.1f", std::chrono::duration<double, std::micro>(end - start).count());
+            std::printf(" %.1f", timedSelection(program, tile));
         }
         std::printf("\n");
         std::fflush(stdout);

@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -24,6 +28,14 @@ Memo::Memo(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setLineWidth(BorderWidth);
+    // Each paragraph keeps the glyphs it was shaped into for its line breaks, so that painting it does not
+    // shape the text a second time. The document reports new text before it lays it out.
+    connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+        for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= from + added;
+             block = block.next()) {
+            block.layout()->setCacheEnabled(true);
+        }
+    });
 }
 
 void Memo::setText(const QString& text) {
@@ -33,7 +45,12 @@ void Memo::setText(const QString& text) {
     text_ = text;
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    setPlainText(shown);
+    // Straight into the document: the text box's own setPlainText afterwards gives the whole text the
+    // cursor's character format, which throws the new layout away to be made again.
+    document()->setPlainText(shown);
+    document()->setModified(false);
+    // As after any new text, the cursor at its start and the view at the top.
+    setTextCursor(QTextCursor(document()));
 }
 
 void Memo::setVerticalScrollBar(bool shown) {
