@@ -54,6 +54,9 @@ int main(int, char* argv[]) {
     // among them, get pages of their own that go back to the system when freed, instead of staying in the
     // heap of whichever thread decoded them.
     mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+    // One heap for the main thread and one for all others, fontconfig's and the picture threads': a heap
+    // of its own for each would keep what it once held.
+    mallopt(M_ARENA_MAX, 2);
     // Fontconfig reads its whole configuration before the first font can be matched, a good part of the
     // start. It does so on a thread of its own while the application connects to the display.
     std::thread fontConfiguration(loadFontConfiguration);

@@ -67,13 +67,14 @@ toolkit::ScrollBox* boxOf(const TForm1& window, int tile) {
 
 } // namespace
 
-Program::ProcessStart::ProcessStart()
-    : fontConfiguration([] {
+Program::ProcessStart::ProcessStart() {
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+    mallopt(M_ARENA_MAX, 2);
+    fontConfiguration = std::thread([] {
         if (auto* initialise = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "FcInit"))) {
             initialise();
         }
-    }) {
-    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+    });
 }
 
 Program::Program(int& argc, char** argv)

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 namespace toolkit {
 
@@ -27,15 +28,25 @@ QImage decodedAndScaled(const QByteArray& data, QSize deviceSize) {
 }
 
 // A few threads of their own: a page shows at most fifteen pictures at a time, and every further thread
-// costs its start and a heap of its own.
+// costs its start, a heap of its own and the memory of one more picture in the making.
 class PreparationPool final : public QThreadPool {
 public:
-    PreparationPool() { setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 4)); }
+    PreparationPool() { setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 3)); }
 };
 
 QThreadPool& preparationPool() {
     static PreparationPool pool;
     return pool;
+}
+
+// The pictures that hold a scaled copy or have one being made, the one drawn last at the back. More than a
+// page shows at once; beyond that the copy drawn longest ago is let go, 64 KiB each, and made again if it is
+// drawn again.
+constexpr std::size_t KeptPictures = 16;
+
+std::vector<Picture*>& keptPictures() {
+    static std::vector<Picture*> kept;
+    return kept;
 }
 
 } // namespace
@@ -80,11 +91,35 @@ Picture::Picture(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
+Picture::~Picture() {
+    std::erase(keptPictures(), this);
+}
+
 void Picture::setSource(const QString& resourcePath) {
     source_ = resourcePath;
+    releaseCopy();
+    update();
+}
+
+void Picture::releaseCopy() {
     cached_ = QPixmap();
     pending_.reset();
-    update();
+    std::erase(keptPictures(), this);
+}
+
+void Picture::keepCopy() {
+    std::vector<Picture*>& kept = keptPictures();
+    if (!kept.empty() && kept.back() == this) {
+        return;
+    }
+    std::erase(kept, this);
+    kept.push_back(this);
+    if (kept.size() > KeptPictures) {
+        Picture* oldest = kept.front();
+        kept.erase(kept.begin());
+        oldest->cached_ = QPixmap();
+        oldest->pending_.reset();
+    }
 }
 
 QSize Picture::deviceSize() const {
@@ -103,12 +138,14 @@ void Picture::showEvent(QShowEvent* event) {
     }
     pending_ = std::make_shared<Preparation>(file.readAll(), deviceSize());
     preparationPool().start([preparation = pending_] { preparation->runUnlessTaken(); });
+    keepCopy();
 }
 
 void Picture::ensureCached() {
     const qreal ratio = devicePixelRatioF();
     const QSize target = deviceSize();
     if (!cached_.isNull() && cached_.size() == target && cached_.devicePixelRatio() == ratio) {
+        keepCopy();
         return;
     }
     QImage scaled;
@@ -128,6 +165,7 @@ void Picture::ensureCached() {
     QPixmap pixmap = QPixmap::fromImage(std::move(scaled));
     pixmap.setDevicePixelRatio(ratio);
     cached_ = pixmap;
+    keepCopy();
 }
 
 void Picture::paintEvent(QPaintEvent*) {

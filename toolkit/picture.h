@@ -16,12 +16,16 @@ class Picture final : public QWidget {
     Q_OBJECT
 public:
     explicit Picture(QWidget* parent = nullptr);
+    ~Picture() override;
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
 
     // The GIF resource shown; it is read and scaled only when the picture is about to be seen.
     void setSource(const QString& resourcePath);
     [[nodiscard]] const QString& source() const { return source_; }
 
-    // The picture as last drawn, scaled once to the control's size in device pixels.
+    // The picture as last drawn, scaled once to the control's size in device pixels. Only the pictures drawn
+    // last keep theirs; the others make it again when they are drawn again.
     [[nodiscard]] const QPixmap& cachedPixmap() const { return cached_; }
 
     // Runs on a left-button click: pressed and released over the picture.
@@ -37,6 +41,9 @@ private:
     struct Preparation;
 
     void ensureCached();
+    // Keeps the scaled copy as the one drawn last, letting go of the one drawn longest ago.
+    void keepCopy();
+    void releaseCopy();
     [[nodiscard]] QSize deviceSize() const;
 
     QString source_;
