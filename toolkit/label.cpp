@@ -34,6 +34,7 @@ void Label::setText(const QString& text) {
     }
     text_ = text;
     lines_ = splitLines(text_);
+    layouts_.clear();
     adjustSize();
     update();
     // A screen reader keeps a label's name until told that it changed.
@@ -43,11 +44,27 @@ void Label::setText(const QString& text) {
     }
 }
 
+const std::vector<std::unique_ptr<QTextLayout>>& Label::laidOutLines() const {
+    if (layouts_.empty()) {
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        for (const QString& line : lines_) {
+            auto& layout = layouts_.emplace_back(std::make_unique<QTextLayout>(line, font()));
+            layout->setTextOption(option);
+            layout->setCacheEnabled(true);
+            layout->beginLayout();
+            layout->createLine();
+            layout->endLayout();
+        }
+    }
+    return layouts_;
+}
+
 QSize Label::sizeHint() const {
     const QFontMetrics metrics = fontMetrics();
     int width = 0;
-    for (const QString& line : lines_) {
-        width = std::max(width, metrics.horizontalAdvance(line));
+    for (const auto& layout : laidOutLines()) {
+        width = std::max(width, qRound(layout->lineAt(0).horizontalAdvance()));
     }
     // An empty label keeps the width of one blank, so it never vanishes.
     if (width == 0) {
@@ -71,8 +88,11 @@ void Label::paintEvent(QPaintEvent*) {
     painter.setPen(clWindowText());
     const QFontMetrics metrics = fontMetrics();
     int baseline = metrics.ascent();
-    for (const QString& line : lines_) {
-        painter.drawText(0, baseline, line);
+    for (const auto& layout : laidOutLines()) {
+        // Placed so that its baseline falls where the font's rounded ascent puts it.
+        QTextLine line = layout->lineAt(0);
+        line.setPosition(QPointF(0, baseline - line.ascent()));
+        layout->draw(&painter, QPointF(0, 0));
         baseline += metrics.height();
     }
 }
@@ -80,6 +100,7 @@ void Label::paintEvent(QPaintEvent*) {
 void Label::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
+        layouts_.clear();
         adjustSize();
     }
 }

@@ -5,7 +5,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTextLayout>
 #include <QWidget>
+
+#include <memory>
+#include <vector>
 
 namespace toolkit {
 
@@ -27,9 +31,12 @@ protected:
 
 private:
     void adjustSize();
+    // Each line shaped once, for the size and for every paint; made again when the text or the font changes.
+    const std::vector<std::unique_ptr<QTextLayout>>& laidOutLines() const;
 
     QString text_;
     QStringList lines_;
+    mutable std::vector<std::unique_ptr<QTextLayout>> layouts_;
 };
 
 } // namespace toolkit
