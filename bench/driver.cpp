@@ -14,8 +14,6 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <X11/Xlib.h>
-#include <dlfcn.h>
-#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -67,23 +65,11 @@ toolkit::ScrollBox* boxOf(const TForm1& window, int tile) {
 
 } // namespace
 
-Program::ProcessStart::ProcessStart() {
-    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
-    mallopt(M_ARENA_MAX, 2);
-    fontConfiguration = std::thread([] {
-        if (auto* initialise = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "FcInit"))) {
-            initialise();
-        }
-    });
-}
-
 Program::Program(int& argc, char** argv)
     : application_(argc, argv) {
-    // The rest of the program's start: no plug-in is looked for once the platform is loaded, the fixed style,
-    // and the window once fontconfig is ready.
+    // As Project1.cpp starts: no plug-in is looked for once the platform is loaded, then the fixed style.
     QCoreApplication::setLibraryPaths({});
     toolkit::applyFixedStyle();
-    start_.fontConfiguration.join();
     window_ = std::make_unique<TForm1>();
     window_->show();
     counter = new DeliveryCounter(&application_);

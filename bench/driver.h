@@ -6,7 +6,6 @@
 #include <QApplication>
 
 #include <memory>
-#include <thread>
 
 class TForm1;
 
@@ -29,13 +28,6 @@ public:
     void clickTile(int tile) const;
 
 private:
-    // What Project1.cpp does before the application object exists; done first, as a member before it.
-    struct ProcessStart {
-        ProcessStart();
-        std::thread fontConfiguration;
-    };
-
-    ProcessStart start_;
     QApplication application_;
     std::unique_ptr<TForm1> window_;
 };

@@ -9,7 +9,8 @@ Everything runs under one X server of its own (the real-window harness's Xvfb an
 - selection: the selection driver times a click on every tile up to the end of its repaint, offscreen
   and under Xvfb;
 - memory: resident size after start (from the same rounds), and the memory driver's after selecting every
-  tile and after 1,000 and 10,000 further selections, its rounds interleaved with the baseline's.
+  tile and after 1,000 and 10,000 further selections; its rounds come last, a few side by side, each
+  followed by another baseline start.
 
 Nothing here asserts a time: a budget not met is printed as such, and the exit status stays 0.
 """
@@ -83,11 +84,11 @@ class Bench:
             # The pointer stays off both windows, so that no hover changes what they show.
             display.xdotool("mousemove", "1279", "1023")
             start = self.start(display) if self.only in (None, "start", "memory") else None
+            selection = None
+            if self.only in (None, "selection"):
+                selection = {"Xvfb": self.selection(display.env),
+                             "offscreen": self.selection(dict(os.environ, QT_QPA_PLATFORM="offscreen"))}
             memory = self.memory(display) if self.only in (None, "memory") else None
-            selection = {"Xvfb": self.selection(display.env)} if self.only in (None, "selection") else None
-        if selection is not None:
-            offscreen = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-            selection["offscreen"] = self.selection(offscreen)
         self.report(start, selection, memory)
 
     def start(self, display):
@@ -115,15 +116,29 @@ class Bench:
         return tiles
 
     def memory(self, display):
+        """The memory driver's rounds side by side, a few at a time, each followed by a baseline start.
+
+        Resident sizes do not depend on the time things take, so these rounds may share the processor; they
+        run after every timed part, and each round starts its own process on the same X server."""
         stages = {}
         baseline = []
         reference = os.path.join(self.work, "baseline.frames")
-        for _ in range(self.memory_rounds):
-            for line in self.run([self.tool("bench_memory")], display.env).splitlines():
-                fields = parse_fields(line)
-                if "stage" in fields:
-                    stages.setdefault(fields["stage"], []).append(fields)
-            baseline.append(self.launch(display, "measure", reference, self.tool("bench_baseline")))
+        at_once = max(1, min(self.memory_rounds, (os.cpu_count() or 2) // 2))
+        pending = self.memory_rounds
+        while pending > 0:
+            batch = [subprocess.Popen([self.tool("bench_memory")], env=display.env, stdout=subprocess.PIPE,
+                                      stderr=subprocess.PIPE) for _ in range(min(at_once, pending))]
+            pending -= len(batch)
+            for process in batch:
+                out, err = process.communicate(timeout=900)
+                if process.returncode != 0:
+                    raise HarnessError("bench_memory failed (%d): %s" % (process.returncode,
+                                                                        err.decode(errors="replace")))
+                for line in out.decode().splitlines():
+                    fields = parse_fields(line)
+                    if "stage" in fields:
+                        stages.setdefault(fields["stage"], []).append(fields)
+                baseline.append(self.launch(display, "measure", reference, self.tool("bench_baseline")))
         return stages, baseline
 
     def report(self, start, selection, memory):
@@ -167,14 +182,14 @@ class Bench:
         mib = 1.0 / 1024.0
         base_rss = statistics.median([float(b["rss_kib"]) for b in baseline + memory_baseline]) * mib
         allowed = base_rss + MEMORY_OVER_BASELINE_BUDGET_MIB
-        print("Memory, VmRSS (VmHWM) in MiB, budget <= baseline + %.0f MiB = %.1f MiB:"
+        print("Memory, VmRSS (VmHWM) in MiB, budget for both <= baseline's VmRSS + %.0f MiB = %.1f MiB:"
               % (MEMORY_OVER_BASELINE_BUDGET_MIB, allowed))
 
         def line(what, figures):
             rss = [float(f["rss_kib"]) for f in figures]
             hwm = [float(f["hwm_kib"]) for f in figures]
-            met = statistics.median(rss) * mib <= allowed
-            print("    %-44s %s (%s)   %s" % (what, spread(rss, mib), spread(hwm, mib),
+            met = max(statistics.median(rss), statistics.median(hwm)) * mib <= allowed
+            print("    %-48s %s (%s)   %s" % (what, spread(rss, mib), spread(hwm, mib),
                                               verdict(met) if what != "baseline, after start" else ""))
 
         line("baseline, after start", baseline + memory_baseline)
@@ -187,7 +202,7 @@ class Bench:
                   for a, b in zip(stages["after_1000"], stages["after_10000"])]
         print("    growth from 1,000 to 10,000 selections: %s   budget <= %.0f MiB: %s"
               % (spread(growth, digits=2, unit=" MiB"), MEMORY_GROWTH_BUDGET_MIB,
-                 verdict(statistics.median(growth) <= MEMORY_GROWTH_BUDGET_MIB)))
+                 verdict(abs(statistics.median(growth)) <= MEMORY_GROWTH_BUDGET_MIB)))
 
 
 def main():
