@@ -7,13 +7,34 @@
 #include "pagecontrol.h"
 #include "picture.h"
 #include "scrollbox.h"
+#include "style.h"
 #include "tabsheet.h"
 
 #include <QTest>
 
+#include <memory>
 #include <string_view>
 
 namespace formtest {
+
+// A fresh window for every test function, shown and active, in the program's fixed style.
+class FormTest : public QObject {
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<TForm1> form;
+
+private slots:
+    void initTestCase() { toolkit::applyFixedStyle(); }
+
+    void init() {
+        form = std::make_unique<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void cleanup() { form.reset(); }
+};
 
 inline toolkit::TabSheet* sheetOfTile(const TForm1& form, int tile) {
     return tile <= 17 ? form.TabSheet1 : (tile <= 67 ? form.TabSheet2 : form.TabSheet3);

@@ -49,10 +49,8 @@ const QString Sample = QStringLiteral("Первая строка.\r\nВтора�
 
 } // namespace
 
-class AccessibilityTest final : public QObject {
+class AccessibilityTest final : public formtest::FormTest {
     Q_OBJECT
-
-    std::unique_ptr<TForm1> form;
 
     // What the legend says beside the colour a frame shows, or nothing for an unmarked frame.
     QString legendWordsFor(const QColor& shown) const {
@@ -75,16 +73,6 @@ class AccessibilityTest final : public QObject {
     }
 
 private slots:
-    void initTestCase() { toolkit::applyFixedStyle(); }
-
-    void init() {
-        form = std::make_unique<TForm1>();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    }
-
-    void cleanup() { form.reset(); }
-
     void picturesAtStart() {
         for (int tile = 1; tile <= 69; ++tile) {
             QAccessibleInterface* iface = accessible(form->Image[static_cast<std::size_t>(tile)]);

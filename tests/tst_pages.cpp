@@ -71,24 +71,12 @@ QColor toQColor(catalogue::Rgb rgb) {
 
 } // namespace
 
-class PagesTest final : public QObject {
+class PagesTest final : public formtest::FormTest {
     Q_OBJECT
-
-    std::unique_ptr<TForm1> form;
 
     ScrollBox* boxOfTile(int tile) const { return formtest::boxOfTile(*form, tile); }
 
 private slots:
-    void initTestCase() { toolkit::applyFixedStyle(); }
-
-    void init() {
-        form = std::make_unique<TForm1>();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
-
-    void cleanup() { form.reset(); }
-
     void tiles_data() {
         QTest::addColumn<int>("tile");
         for (int tile = 1; tile <= 69; ++tile) {

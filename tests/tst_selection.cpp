@@ -52,10 +52,8 @@ std::array<QColor, 70> expectedColours(const catalogue::ModelEntry& entry) {
 
 } // namespace
 
-class SelectionTest final : public QObject {
+class SelectionTest final : public formtest::FormTest {
     Q_OBJECT
-
-    std::unique_ptr<TForm1> form;
 
     toolkit::TabSheet* sheetOf(int tile) const { return formtest::sheetOfTile(*form, tile); }
     toolkit::ScrollBox* boxOf(int tile) const { return formtest::boxOfTile(*form, tile); }
@@ -86,16 +84,6 @@ class SelectionTest final : public QObject {
     }
 
 private slots:
-    void initTestCase() { toolkit::applyFixedStyle(); }
-
-    void init() {
-        form = std::make_unique<TForm1>();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    }
-
-    void cleanup() { form.reset(); }
-
     void everyTile_data() {
         QTest::addColumn<int>("tile");
         for (int tile = 1; tile <= 69; ++tile) {

@@ -22,10 +22,8 @@
 
 using toolkit::ScrollBox;
 
-class WheelTest final : public QObject {
+class WheelTest final : public formtest::FormTest {
     Q_OBJECT
-
-    std::unique_ptr<TForm1> form;
 
     // One turn of the wheel as Qt delivers it: to the widget under the pointer.
     static void turn(QWidget* under, QPoint angle, Qt::KeyboardModifiers keys = {}, Qt::MouseButtons buttons = {}) {
@@ -48,16 +46,6 @@ class WheelTest final : public QObject {
     }
 
 private slots:
-    void initTestCase() { toolkit::applyFixedStyle(); }
-
-    void init() {
-        form = std::make_unique<TForm1>();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    }
-
-    void cleanup() { form.reset(); }
-
     void steps_data() {
         QTest::addColumn<int>("delta");
         QTest::addColumn<int>("continuationStep");

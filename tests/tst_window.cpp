@@ -1,6 +1,7 @@
 // The window as it starts: the detail pane's layout, the pages, the focus and the size limits.
 
 #include "Unit1.h"
+#include "formhelpers.h"
 #include "label.h"
 #include "memo.h"
 #include "pagecontrol.h"
@@ -20,10 +21,8 @@ using toolkit::Label;
 using toolkit::Memo;
 using toolkit::ScrollBox;
 
-class WindowTest final : public QObject {
+class WindowTest final : public formtest::FormTest {
     Q_OBJECT
-
-    std::unique_ptr<TForm1> form;
 
     template <typename T> T* control(const char* name) const {
         T* found = form->findChild<T*>(QString::fromLatin1(name));
@@ -34,16 +33,6 @@ class WindowTest final : public QObject {
     }
 
 private slots:
-    void initTestCase() { toolkit::applyFixedStyle(); }
-
-    void init() {
-        form = std::make_unique<TForm1>();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    }
-
-    void cleanup() { form.reset(); }
-
     void labelsAtStart_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QPoint>("position");
