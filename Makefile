@@ -48,6 +48,6 @@ clean:
 .PHONY: bench
 bench:
 	$(call install_missing,$(BENCH_PACKAGES))
-	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVENA_BENCH=ON
+	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVENA_BENCH=ON -DBUILD_TESTING=OFF
 	cmake --build build-release
 	/usr/bin/python3 bench/run.py build-release
