@@ -905,7 +905,9 @@ private slots:
         QTest::addColumn<int>("page");
         for (const char* box : {"ScrollBox2", "ScrollBox3", "ScrollBox4"}) {
             for (const int key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End}) {
-                QTest::addRow("%s, key 0x%x", box, key) << QString::fromLatin1(box) << key << -1;
+                // The row name is built as a QString: a printf-style one trips the compiler's format checks at -O3.
+                const QString name = QStringLiteral("%1, key 0x%2").arg(QLatin1String(box)).arg(key, 0, 16);
+                QTest::newRow(qPrintable(name)) << QString::fromLatin1(box) << key << -1;
             }
         }
         QTest::newRow("tabs, Left") << "PageControl1" << int(Qt::Key_Left) << 0;
