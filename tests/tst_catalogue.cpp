@@ -288,6 +288,7 @@ const QStringList& verdicts() {
 constexpr int LastContinuationTile = 17;
 constexpr int LongestNoteLine = 82;
 constexpr int ShortestRunOnNoteLine = 52;
+constexpr int LongestRunOnNoteLine = 80;
 
 const QString LineBreak = QStringLiteral("\r\n");
 
@@ -628,13 +629,115 @@ private slots:
             const bool emptyAllowed = number == 48 && index == notes.size() - 1;
             faults.expect(!line.isEmpty() || emptyAllowed, where + QLatin1String(" is empty"));
             if (index + 1 < notes.size() && runsOn(line, notes.at(index + 1))) {
-                faults.expect(length >= ShortestRunOnNoteLine,
+                faults.expect(length >= ShortestRunOnNoteLine && length <= LongestRunOnNoteLine,
                               where +
-                                  QStringLiteral(" runs on into the next but holds only %1 characters: ").arg(length) +
+                                  QStringLiteral(" runs on into the next but holds %1 characters, not %2 to %3: ")
+                                      .arg(length)
+                                      .arg(ShortestRunOnNoteLine)
+                                      .arg(LongestRunOnNoteLine) +
                                   shown(line));
             }
         }
         VERIFY_NO_FAULTS(faults);
+    }
+
+    // The figures of the texts over the whole catalogue. Each entry keeps its own form; these tie the entries
+    // together, so that, say, a strength text that grows by a line in one entry must shrink in another. A figure
+    // that lists places names the entries, so that a miscount of the marks shows as the wrong place.
+    void figures_data() {
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("counted");
+        QList<int> recognitionEntries(6, 0);
+        int dashStrengths = 0;
+        int strengthPlus = 0;
+        int strengthMinus = 0;
+        QStringList strengthWithoutBlank;
+        int confirmationPlus = 0;
+        int confirmationMinus = 0;
+        QStringList confirmationPlain;
+        QStringList notesEndingInBlank;
+        int longest = 0;
+        QStringList longestPlaces;
+        QStringList runOnOutOfBounds;
+        for (int number = catalogue::FirstTile; number <= catalogue::LastTile; ++number) {
+            const ModelEntry& entry = EntryOf(number);
+            const QString place = QStringLiteral("%1 line %2");
+            const qsizetype recognitionLines = linesOf(entry.recognition).size();
+            ++recognitionEntries[static_cast<int>(std::min<qsizetype>(recognitionLines, 5))];
+            const QString strength = text(entry.strength);
+            if (strength == QLatin1String("-")) {
+                ++dashStrengths;
+            } else {
+                for (const QString& line : strength.split(LineBreak)) {
+                    const bool plus = line.startsWith(QLatin1String("(+)"));
+                    const bool minus = line.startsWith(QLatin1String("(-)"));
+                    strengthPlus += plus ? 1 : 0;
+                    strengthMinus += minus ? 1 : 0;
+                    if ((plus || minus) && line.mid(3, 1) != QLatin1String(" ")) {
+                        strengthWithoutBlank.append(QString::number(number));
+                    }
+                }
+            }
+            const QStringList confirmation = linesOf(entry.confirmation);
+            for (qsizetype index = 1; index < confirmation.size(); ++index) {
+                const QString& line = confirmation.at(index);
+                if (line.startsWith(QLatin1String("(+) "))) {
+                    ++confirmationPlus;
+                } else if (line.startsWith(QLatin1String("(-) "))) {
+                    ++confirmationMinus;
+                } else {
+                    confirmationPlain.append(place.arg(number).arg(index + 1));
+                }
+            }
+            const QStringList notes = notesOf(entry);
+            for (qsizetype index = 0; index < notes.size(); ++index) {
+                const QString& line = notes.at(index);
+                const int length = characterCount(line);
+                if (line.endsWith(QLatin1Char(' '))) {
+                    notesEndingInBlank.append(place.arg(number).arg(index + 1));
+                }
+                if (length > longest) {
+                    longest = length;
+                    longestPlaces.clear();
+                }
+                if (length == longest) {
+                    longestPlaces.append(place.arg(number).arg(index + 1));
+                }
+                if (index + 1 < notes.size() && runsOn(line, notes.at(index + 1)) &&
+                    (length < ShortestRunOnNoteLine || length > LongestRunOnNoteLine)) {
+                    runOnOutOfBounds.append(place.arg(number).arg(index + 1));
+                }
+            }
+        }
+        const auto row = [](const char* figure, const QString& expected, const QString& counted) {
+            QTest::newRow(figure) << expected << counted;
+        };
+        const auto count = [](int value) { return QString::number(value); };
+        const auto places = [](const QStringList& list) { return list.join(QLatin1String(", ")); };
+        row("entries whose recognition has 2 lines", count(9), count(recognitionEntries.at(2)));
+        row("entries whose recognition has 3 lines", count(40), count(recognitionEntries.at(3)));
+        row("entries whose recognition has 4 lines", count(18), count(recognitionEntries.at(4)));
+        row("entries whose recognition has 5 or more lines", count(2), count(recognitionEntries.at(5)));
+        row("entries whose strength is \"-\" alone", count(21), count(dashStrengths));
+        row("strength lines marked (+)", count(109), count(strengthPlus));
+        row("strength lines marked (-)", count(10), count(strengthMinus));
+        row("entries with a strength line lacking the blank after its mark", QStringLiteral("27, 28"),
+            places(strengthWithoutBlank));
+        row("confirmation lines after the verdict marked (+)", count(27), count(confirmationPlus));
+        row("confirmation lines after the verdict marked (-)", count(20), count(confirmationMinus));
+        row("plain confirmation lines after the verdict", QStringLiteral("24 line 2"), places(confirmationPlain));
+        row("note lines ending in a blank",
+            QStringLiteral("22 line 1, 33 line 1, 34 line 1, 35 line 1, 35 line 2, 41 line 2, 62 line 1"),
+            places(notesEndingInBlank));
+        row("characters in the longest note line", count(LongestNoteLine), count(longest));
+        row("note lines of the longest length", QStringLiteral("41 line 1"), places(longestPlaces));
+        row("note lines that run on outside 52 to 80 characters", QString(), places(runOnOutOfBounds));
+    }
+
+    void figures() {
+        QFETCH(QString, expected);
+        QFETCH(QString, counted);
+        QCOMPARE(counted, expected);
     }
 
     void repertoire_data() { addEntryRows(); }
