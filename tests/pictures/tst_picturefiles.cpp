@@ -474,8 +474,8 @@ void TestPictureFiles::qtReadsTile_data() {
     tileStream_data();
 }
 
-// Qt's reader shows what the program shows; our own decoding must agree with it pixel for pixel, which
-// also proves that decoder right where it sees index 3, which Qt renders like index 0.
+// Qt's reader reads each stream apart from the program's decoder; the test's own decoding must agree with it
+// pixel for pixel, which also proves that decoding right where it sees index 3, which Qt renders like index 0.
 void TestPictureFiles::qtReadsTile() {
     QFETCH(int, tile);
     const QString path = picturePath(tileFileName(tile));
