@@ -3,7 +3,7 @@
 // It watches the window, prints "ready", and waits for a line on its input: the caller acts on the program
 // in between. From then on it ends with status 0 as soon as QUIET_MS have passed without a report, and with
 // status 3 when the window still changes after TIMEOUT_MS. Reports that came while the caller acted count
-// as the last change at the moment the line arrived.
+// as the last change at the moment the line arrived. A window that is gone changes no more: status 0.
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
@@ -18,6 +18,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+bool windowGone = false;
+
+int noteError(Display*, XErrorEvent*) {
+    windowGone = true;
+    return 0;
+}
 
 // Takes every pending damage report off the queue and empties the damage; whether there was one.
 bool drainDamage(Display* display, int damageEvent, Damage damage) {
@@ -57,6 +64,7 @@ int main(int argc, char* argv[]) {
         std::fputs("xsettle: the display has no damage extension\n", stderr);
         return 2;
     }
+    XSetErrorHandler(noteError);
     const Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
     XSync(display, False);
     std::puts("ready");
@@ -72,6 +80,9 @@ int main(int argc, char* argv[]) {
     drainDamage(display, damageEvent, damage);
     pollfd connection{ConnectionNumber(display), POLLIN, 0};
     while (true) {
+        if (windowGone) {
+            return 0;
+        }
         const Clock::time_point now = Clock::now();
         if (now - lastChange >= quiet) {
             return 0;
