@@ -287,15 +287,8 @@ void TForm1::createTiles() {
 }
 
 toolkit::TabSheet* TForm1::pageSheet(ModelPage page) const {
-    switch (page) {
-    case ModelPage::ContinuationPage:
-        return TabSheet1;
-    case ModelPage::ReversalPage:
-        return TabSheet2;
-    case ModelPage::HelpPage:
-        break;
-    }
-    return TabSheet3;
+    // Each page's scroll box stands on its sheet.
+    return static_cast<toolkit::TabSheet*>(pageBox(page)->parentWidget());
 }
 
 toolkit::ScrollBox* TForm1::pageBox(ModelPage page) const {

@@ -1,5 +1,7 @@
 // The committed tile pictures and icons, checked byte by byte and through Qt's image readers.
 
+#include "iconsizes.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
@@ -581,7 +583,7 @@ void TestPictureFiles::checkFindsFaults() {
 
 void TestPictureFiles::icon_data() {
     QTest::addColumn<int>("size");
-    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    for (const int size : pictures::IconSizes) {
         QTest::newRow(qPrintable(QStringLiteral("icon-%1").arg(size))) << size;
     }
 }
