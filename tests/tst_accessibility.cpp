@@ -84,12 +84,7 @@ private slots:
         }
     }
 
-    void marksAfterSelection_data() {
-        QTest::addColumn<int>("tile");
-        for (int tile = 1; tile <= 69; ++tile) {
-            QTest::addRow("tile %d", tile) << tile;
-        }
-    }
+    void marksAfterSelection_data() { support::addTileRows(); }
 
     void marksAfterSelection() {
         QFETCH(int, tile);

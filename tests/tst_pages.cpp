@@ -51,12 +51,7 @@ class PagesTest final : public support::FormTest {
     ScrollBox* boxOfTile(int tile) const { return form->pageBox(catalogue::PageOf(tile)); }
 
 private slots:
-    void tiles_data() {
-        QTest::addColumn<int>("tile");
-        for (int tile = 1; tile <= 69; ++tile) {
-            QTest::addRow("tile %d", tile) << tile;
-        }
-    }
+    void tiles_data() { support::addTileRows(); }
 
     void tiles() {
         QFETCH(int, tile);

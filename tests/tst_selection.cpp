@@ -60,12 +60,7 @@ class SelectionTest final : public support::FormTest {
     }
 
 private slots:
-    void everyTile_data() {
-        QTest::addColumn<int>("tile");
-        for (int tile = 1; tile <= 69; ++tile) {
-            QTest::addRow("tile %d", tile) << tile;
-        }
-    }
+    void everyTile_data() { support::addTileRows(); }
 
     void everyTile() {
         QFETCH(int, tile);

@@ -30,6 +30,13 @@ void FormTest::cleanup() {
     form.reset();
 }
 
+void addTileRows() {
+    QTest::addColumn<int>("tile");
+    for (int tile = catalogue::FirstTile; tile <= catalogue::LastTile; ++tile) {
+        QTest::addRow("tile %d", tile) << tile;
+    }
+}
+
 void clickTile(TForm1& form, int tile) {
     form.PageControl1->setActivePage(form.pageSheet(catalogue::PageOf(tile)));
     toolkit::Picture* picture = form.Image[static_cast<std::size_t>(tile)];

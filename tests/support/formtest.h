@@ -27,6 +27,9 @@ private slots:
     void cleanup();
 };
 
+// One row for each tile, "tile 1" to "tile 69", of a column "tile".
+void addTileRows();
+
 // A left-button click on the middle of a tile's picture, its page in front as a user would have it.
 void clickTile(TForm1& form, int tile);
 
