@@ -43,6 +43,15 @@ QImage storedPicture(int tile) {
     return reader.read();
 }
 
+// The rectangle that the frames from first to last cover together, by the tests' table.
+QRect framesCover(int first, int last) {
+    QRect cover;
+    for (int frame = first; frame <= last; ++frame) {
+        cover |= support::expectedFrame(frame);
+    }
+    return cover;
+}
+
 } // namespace
 
 class PagesTest final : public support::FormTest {
@@ -97,7 +106,9 @@ private slots:
 
     void scrollRangesAtStart() {
         QCOMPARE(form->ScrollBox2->vertRange(), 813);
-        QCOMPARE(form->ScrollBox2->horzRange(), 405);
+        // Automatic ranges reach to the lowest and rightmost frame.
+        const QRect continuation = framesCover(1, 17);
+        QCOMPARE(form->ScrollBox2->horzRange(), continuation.right() + 1);
         QCOMPARE(form->ScrollBox2->visibleSize().height(), 514);
         QCOMPARE(form->ScrollBox2->maxVertPosition(), 299);
         QCOMPARE(form->ScrollBox2->vertPosition(), 299);
@@ -105,14 +116,15 @@ private slots:
         QCOMPARE(form->ScrollBox3->horzRange(), 0);
         QCOMPARE(form->ScrollBox3->maxVertPosition(), 1796);
         QCOMPARE(form->ScrollBox3->vertPosition(), 48);
-        QCOMPARE(form->ScrollBox4->vertRange(), 313);
-        QCOMPARE(form->ScrollBox4->horzRange(), 266);
+        const QRect help = framesCover(68, support::LastFrame);
+        QCOMPARE(form->ScrollBox4->vertRange(), help.bottom() + 1);
+        QCOMPARE(form->ScrollBox4->horzRange(), help.right() + 1);
         QCOMPARE(form->ScrollBox4->vertPosition(), 0);
         QVERIFY(form->ScrollBox4->vertScrollBar()->isHidden());
         // No page scrolls sideways, even beside its vertical scroll bar.
         for (ScrollBox* box : {form->ScrollBox2, form->ScrollBox3, form->ScrollBox4}) {
             QVERIFY(box->horzScrollBar()->isHidden());
-            QVERIFY(box->visibleSize().width() >= 405);
+            QVERIFY(box->visibleSize().width() >= continuation.right() + 1);
             QCOMPARE(box->palette().color(QPalette::Window), QColor(toolkit::clSilver));
             QCOMPARE(box->frameWidth(), 2);
             QCOMPARE(box->focusPolicy(), Qt::NoFocus);
