@@ -2,7 +2,7 @@
 
 #include "Unit1.h"
 
-#include "style.h"
+#include "startup.h"
 
 #include <QApplication>
 
@@ -46,12 +46,8 @@ int main(int, char* argv[]) {
         qt_message_output(type, QMessageLogContext(), message);
     }
     startupMessages.clear();
-    // Everything the program needs is built in or already loaded with the platform. Without this, reading
-    // the window icon would list the plug-in folders and load every image format plug-in to ask whether
-    // it reads PNG.
-    QCoreApplication::setLibraryPaths({});
 
-    toolkit::applyFixedStyle();
+    toolkit::startApplication();
 
     TForm1 window;
     window.show();

@@ -1,6 +1,5 @@
 #include "Unit1.h"
 
-#include "accessible.h"
 #include "catalogue.h"
 #include "colors.h"
 #include "label.h"
@@ -8,7 +7,9 @@
 #include "pagecontrol.h"
 #include "panel.h"
 #include "picture.h"
+#include "pictures.h"
 #include "scrollbox.h"
+#include "style.h"
 #include "tabsheet.h"
 
 #include <QIcon>
@@ -16,8 +17,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-
-TForm1* Form1 = nullptr;
 
 namespace {
 
@@ -31,18 +30,13 @@ constexpr int MaxClientHeight = 878;
 constexpr QPoint WindowPosition{210, 133};
 constexpr int PageControlWidth = 441;
 
-// Liberation Sans stands in for both faces of the layout.
-constexpr const char* FontFamily = "Liberation Sans";
-constexpr int WindowFontSize = 11;
-
 enum class Face { Window, Title, Heading, Caption, Text };
 
+// Every face of the layout is the window's own font at another size or weight.
 QFont fontOf(Face face) {
-    QFont font(QString::fromLatin1(FontFamily));
-    font.setStyleHint(QFont::SansSerif);
+    QFont font = toolkit::defaultFont();
     switch (face) {
     case Face::Window:
-        font.setPixelSize(WindowFontSize);
         break;
     case Face::Title:
         font.setPixelSize(19);
@@ -67,10 +61,6 @@ QString textOf(std::string_view text) {
 QColor colorOf(catalogue::Rgb rgb) {
     return {rgb.red, rgb.green, rgb.blue};
 }
-
-static_assert(qRgb(catalogue::DefaultTileColor.red, catalogue::DefaultTileColor.green,
-                   catalogue::DefaultTileColor.blue) == toolkit::clSkyBlue,
-              "an unmarked tile is sky blue");
 
 // The labels of the detail pane, in order of creation: where each stands, its text at start and its font.
 struct LabelLayout {
@@ -112,10 +102,9 @@ constexpr std::array<MemoLayout, 3> Memos{{
 constexpr int TileSize = 130;
 constexpr int RowPitch = 136;
 constexpr std::array<int, 3> ColumnLeft{3, 139, 275};
-constexpr int FirstReversalTile = 18;
-constexpr std::array<int, 12> ThirdColumnAt274{29, 32, 35, 38, 41, 44, 47, 50, 53, 56, 59, 65};
+// Reversal tiles of the third column that stand a pixel left of it, and of the middle column two pixels lower.
+constexpr std::array<int, 12> ThirdColumnPixelLeft{29, 32, 35, 38, 41, 44, 47, 50, 53, 56, 59, 65};
 constexpr std::array<int, 4> MiddleColumnLower{58, 61, 64, 67};
-constexpr int ContinuationHeight = 813;
 constexpr int ReversalRange = 2310;
 constexpr QRect HelpBox{0, 0, 433, 529};
 constexpr int ContinuationStart = 299;
@@ -126,33 +115,29 @@ constexpr bool listed(std::span<const int> tiles, int tile) {
 }
 
 QPoint tileOrigin(int tile) {
-    switch (catalogue::PageOf(tile)) {
-    case ModelPage::ContinuationPage: {
-        const int index = tile - catalogue::FirstTile;
-        return {ColumnLeft[static_cast<std::size_t>(index % 3)], 3 + RowPitch * (index / 3)};
-    }
+    const ModelPage page = catalogue::PageOf(tile);
+    const int index = tile - catalogue::FirstTileOf(page);
+    const int left = ColumnLeft[static_cast<std::size_t>(index % 3)];
+    switch (page) {
+    case ModelPage::ContinuationPage:
+        return {left, 3 + RowPitch * (index / 3)};
     case ModelPage::ReversalPage: {
-        const int index = tile - FirstReversalTile;
         const int row = index / 3;
-        int left = ColumnLeft[static_cast<std::size_t>(index % 3)];
         int top = row == 0 ? 3 : RowPitch * row;
-        if (listed(ThirdColumnAt274, tile)) {
-            left = 274;
-        }
         if (listed(MiddleColumnLower, tile)) {
             top += 2;
         }
-        return {left, top};
+        return {listed(ThirdColumnPixelLeft, tile) ? left - 1 : left, top};
     }
     case ModelPage::HelpPage:
-        return {tile == 68 ? 3 : 136, 3};
+        return {index == 0 ? 3 : 136, 3};
     }
     return {};
 }
 
 // Where a picture lies on its frame: most are docked inside the bevel, a few cover the frame.
 QRect imageGeometry(int tile) {
-    if (tile == 1 || tile >= FirstReversalTile) {
+    if (tile == 1 || catalogue::PageOf(tile) != ModelPage::ContinuationPage) {
         return {1, 1, 128, 128};
     }
     if (tile == 2 || tile == 3 || tile == 7) {
@@ -169,9 +154,9 @@ struct LegendLayout {
     const char* caption;
 };
 constexpr std::array<LegendLayout, 3> Legend{{
-    {70, 176, HighlightKind::Pair, "Пара модели"},
-    {71, 224, HighlightKind::Transition, "Переход модели в ..."},
-    {72, 272, HighlightKind::Link, "Имеет связь с моделью... "},
+    {TForm1::FirstLegendPanel, 176, HighlightKind::Pair, "Пара модели"},
+    {TForm1::FirstLegendPanel + 1, 224, HighlightKind::Transition, "Переход модели в ..."},
+    {TForm1::LastLegendPanel, 272, HighlightKind::Link, "Имеет связь с моделью... "},
 }};
 constexpr QSize LegendSize{185, 41};
 constexpr int LegendLeft = 32;
@@ -193,11 +178,9 @@ void scrollByWheel(toolkit::ScrollBox* box, std::int32_t wheelDelta, double divi
 
 TForm1::TForm1(QWidget* parent)
     : Form(parent) {
-    Form1 = this;
-    toolkit::installAccessibleInterfaces();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Тарвена: справочник FOREX..."));
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/icon-48.png")));
+    setWindowIcon(QIcon(pictures::iconPath(pictures::WindowIconSize)));
     setFont(fontOf(Face::Window));
     setClientLimits(ClientWidth, ClientHeight, MaxClientHeight);
     resize(ClientWidth, ClientHeight);
@@ -237,7 +220,7 @@ void TForm1::createDetailPane() {
         auto* memo = new toolkit::Memo(pane);
         memo->setObjectName(QString::fromLatin1(layout.name));
         memo->setFont(fontOf(Face::Text));
-        memo->setVerticalScrollBar(layout.verticalScrollBar);
+        memo->setVerticalScrollBarAlwaysOn(layout.verticalScrollBar);
         memo->setGeometry(layout.geometry);
         this->*layout.member = memo;
     }
@@ -255,41 +238,30 @@ void TForm1::createPages() {
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
 
-    const auto pageBox = [](toolkit::TabSheet* sheet, const char* name) {
+    const auto newPageBox = [](toolkit::TabSheet* sheet, const char* name) {
         auto* box = new toolkit::ScrollBox(sheet);
         box->setObjectName(QString::fromLatin1(name));
         box->setColor(toolkit::clSilver);
         return box;
     };
-    ScrollBox2 = pageBox(TabSheet1, "ScrollBox2");
+    ScrollBox2 = newPageBox(TabSheet1, "ScrollBox2");
     toolkit::setAlign(ScrollBox2, toolkit::Align::Client);
     ScrollBox2->OnMouseWheel = [this](QWidget* sender, toolkit::ShiftState shift, std::int32_t delta, QPoint pos,
                                       bool& handled) { ScrollBox2MouseWheel(sender, shift, delta, pos, handled); };
-    ScrollBox3 = pageBox(TabSheet2, "ScrollBox3");
+    ScrollBox3 = newPageBox(TabSheet2, "ScrollBox3");
     toolkit::setAlign(ScrollBox3, toolkit::Align::Client);
     ScrollBox3->setAutoScroll(false);
     ScrollBox3->setFixedVertRange(ReversalRange);
     ScrollBox3->OnMouseWheel = [this](QWidget* sender, toolkit::ShiftState shift, std::int32_t delta, QPoint pos,
                                       bool& handled) { ScrollBox3MouseWheel(sender, shift, delta, pos, handled); };
-    ScrollBox4 = pageBox(TabSheet3, "ScrollBox4");
+    ScrollBox4 = newPageBox(TabSheet3, "ScrollBox4");
     ScrollBox4->setGeometry(HelpBox);
     PageControl1->setActivePage(TabSheet2);
 }
 
 void TForm1::createTiles() {
-    const auto boxOf = [this](ModelPage page) {
-        switch (page) {
-        case ModelPage::ContinuationPage:
-            return ScrollBox2;
-        case ModelPage::ReversalPage:
-            return ScrollBox3;
-        case ModelPage::HelpPage:
-            break;
-        }
-        return ScrollBox4;
-    };
     for (int tile = catalogue::FirstTile; tile <= catalogue::LastTile; ++tile) {
-        auto* frame = new toolkit::Panel(boxOf(catalogue::PageOf(tile))->content());
+        auto* frame = new toolkit::Panel(pageBox(catalogue::PageOf(tile))->content());
         frame->setObjectName(QStringLiteral("Panel%1").arg(tile));
         frame->setGeometry(QRect(tileOrigin(tile), QSize(TileSize, TileSize)));
         frame->setColor(colorOf(catalogue::DefaultTileColor));
@@ -298,7 +270,7 @@ void TForm1::createTiles() {
         auto* picture = new toolkit::Picture(frame);
         picture->setObjectName(QStringLiteral("Image%1").arg(tile));
         picture->setGeometry(imageGeometry(tile));
-        picture->setSource(QStringLiteral(":/pictures/%1.gif").arg(tile, 2, 10, QLatin1Char('0')));
+        picture->setSource(pictures::tilePicturePath(tile));
         picture->setToolTip(textOf(catalogue::EntryOf(tile).tileName));
         picture->setAccessibleName(textOf(catalogue::EntryOf(tile).tileName));
         picture->OnClick = [this, tile] { ImageClick(tile); };
@@ -312,6 +284,23 @@ void TForm1::createTiles() {
         panel->setCaption(QString::fromUtf8(legend.caption));
         Panel[static_cast<std::size_t>(legend.number)] = panel;
     }
+}
+
+toolkit::TabSheet* TForm1::pageSheet(ModelPage page) const {
+    // Each page's scroll box stands on its sheet.
+    return static_cast<toolkit::TabSheet*>(pageBox(page)->parentWidget());
+}
+
+toolkit::ScrollBox* TForm1::pageBox(ModelPage page) const {
+    switch (page) {
+    case ModelPage::ContinuationPage:
+        return ScrollBox2;
+    case ModelPage::ReversalPage:
+        return ScrollBox3;
+    case ModelPage::HelpPage:
+        break;
+    }
+    return ScrollBox4;
 }
 
 void TForm1::ImageClick(int tile) {
@@ -333,17 +322,7 @@ void TForm1::SelectModel(int tile) {
     mark(entry.pairTiles, HighlightKind::Pair);
     mark(entry.linkTiles, HighlightKind::Link);
     mark(entry.transitionTiles, HighlightKind::Transition);
-    switch (entry.page) {
-    case ModelPage::ContinuationPage:
-        ScrollBox2->setFocus(Qt::OtherFocusReason);
-        break;
-    case ModelPage::ReversalPage:
-        ScrollBox3->setFocus(Qt::OtherFocusReason);
-        break;
-    case ModelPage::HelpPage:
-        ScrollBox4->setFocus(Qt::OtherFocusReason);
-        break;
-    }
+    pageBox(entry.page)->setFocus(Qt::OtherFocusReason);
     Label1->setText(textOf(entry.title));
     Label4->setText(textOf(entry.signal));
     Label5->setText(textOf(entry.pairName));

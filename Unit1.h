@@ -2,6 +2,7 @@
 
 // The one window of the program: every control of the fixed layout under its layout name, and its handlers.
 
+#include "catalogue.h"
 #include "form.h"
 
 #include <array>
@@ -48,10 +49,18 @@ public:
     toolkit::Memo* Memo2 = nullptr;
     toolkit::Memo* Memo3 = nullptr;
 
-    // Panel[n] is Panel<n>: the frames of tiles 1 to 69 and the legend panels 70 to 72. Index 0 is unused.
-    std::array<toolkit::Panel*, 73> Panel{};
+    // The legend panels of the help page follow the frames of the tiles: Panel70 to Panel72.
+    static constexpr int FirstLegendPanel = catalogue::LastTile + 1;
+    static constexpr int LastLegendPanel = FirstLegendPanel + 2;
+
+    // Panel[n] is Panel<n>: the frames of the tiles and the legend panels. Index 0 is unused.
+    std::array<toolkit::Panel*, LastLegendPanel + 1> Panel{};
     // Image[n] is Image<n>, the picture of tile n. Index 0 is unused.
-    std::array<toolkit::Picture*, 70> Image{};
+    std::array<toolkit::Picture*, catalogue::LastTile + 1> Image{};
+
+    // The tab sheet of a page and the scroll box that holds its tiles.
+    [[nodiscard]] toolkit::TabSheet* pageSheet(catalogue::ModelPage page) const;
+    [[nodiscard]] toolkit::ScrollBox* pageBox(catalogue::ModelPage page) const;
 
     // Image<n>Click: the click on the picture of tile n.
     void ImageClick(int tile);
@@ -72,6 +81,3 @@ private:
     void createPages();
     void createTiles();
 };
-
-// The one window, set when it is created.
-extern TForm1* Form1;

@@ -6,7 +6,7 @@
 #include "panel.h"
 #include "picture.h"
 #include "scrollbox.h"
-#include "style.h"
+#include "startup.h"
 
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -39,37 +39,11 @@ protected:
 
 DeliveryCounter* counter = nullptr;
 
-toolkit::TabSheet* sheetOf(const TForm1& window, int tile) {
-    switch (catalogue::PageOf(tile)) {
-    case catalogue::ModelPage::ContinuationPage:
-        return window.TabSheet1;
-    case catalogue::ModelPage::ReversalPage:
-        return window.TabSheet2;
-    case catalogue::ModelPage::HelpPage:
-        break;
-    }
-    return window.TabSheet3;
-}
-
-toolkit::ScrollBox* boxOf(const TForm1& window, int tile) {
-    switch (catalogue::PageOf(tile)) {
-    case catalogue::ModelPage::ContinuationPage:
-        return window.ScrollBox2;
-    case catalogue::ModelPage::ReversalPage:
-        return window.ScrollBox3;
-    case catalogue::ModelPage::HelpPage:
-        break;
-    }
-    return window.ScrollBox4;
-}
-
 } // namespace
 
 Program::Program(int& argc, char** argv)
     : application_(argc, argv) {
-    // As Project1.cpp starts: no plug-in is looked for once the platform is loaded, then the fixed style.
-    QCoreApplication::setLibraryPaths({});
-    toolkit::applyFixedStyle();
+    toolkit::startApplication();
     window_ = std::make_unique<TForm1>();
     window_->show();
     counter = new DeliveryCounter(&application_);
@@ -89,8 +63,9 @@ Program::Program(int& argc, char** argv)
 Program::~Program() = default;
 
 void Program::showTile(int tile) const {
-    window_->PageControl1->setActivePage(sheetOf(*window_, tile));
-    toolkit::ScrollBox* box = boxOf(*window_, tile);
+    const catalogue::ModelPage page = catalogue::PageOf(tile);
+    window_->PageControl1->setActivePage(window_->pageSheet(page));
+    toolkit::ScrollBox* box = window_->pageBox(page);
     const QRect frame = window_->Panel[static_cast<std::size_t>(tile)]->geometry();
     const int top = box->vertPosition();
     if (frame.top() < top || frame.bottom() >= top + box->visibleSize().height()) {

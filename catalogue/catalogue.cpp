@@ -8,41 +8,54 @@ namespace catalogue {
 
 namespace {
 
-// The first tile number of each page; a page's entries follow it without gaps.
-constexpr int FirstReversalTile = 18;
-constexpr int FirstHelpTile = 68;
+constexpr ModelPage Pages[] = {ModelPage::ContinuationPage, ModelPage::ReversalPage, ModelPage::HelpPage};
 
 // The highlight colours. The pair colour stands for the caption colour of an inactive window, which the
 // classic desktop scheme draws in mid grey; this platform has no such system colour, so the grey is fixed.
 constexpr Rgb PairColor{128, 128, 128};
-constexpr Rgb TransitionColor{0, 128, 0}; // clGreen
-constexpr Rgb LinkColor{128, 128, 0};     // clOlive
+constexpr Rgb TransitionColor{0, 128, 0};
+constexpr Rgb LinkColor{128, 128, 0};
+
+// The table that holds a page's entries.
+[[nodiscard]] constexpr std::span<const ModelEntry> TableOf(ModelPage page) {
+    switch (page) {
+    case ModelPage::ContinuationPage:
+        return ContinuationModels;
+    case ModelPage::ReversalPage:
+        return ReversalModels;
+    case ModelPage::HelpPage:
+        break;
+    }
+    return HelpModels;
+}
 
 // The checks below run on the tables while they compile, so a hand-typed table that breaks a relation between
 // entries does not build. Each check is asked of every tile; where one fails, the compiler's note on the
 // comparison names the first tile that breaks it.
 
-static_assert(ContinuationModels.size() == FirstReversalTile - FirstTile &&
-                  ReversalModels.size() == FirstHelpTile - FirstReversalTile &&
-                  HelpModels.size() == LastTile - FirstHelpTile + 1 &&
-                  PageOf(FirstReversalTile - 1) == ModelPage::ContinuationPage &&
-                  PageOf(FirstReversalTile) == ModelPage::ReversalPage &&
-                  PageOf(FirstHelpTile - 1) == ModelPage::ReversalPage && PageOf(FirstHelpTile) == ModelPage::HelpPage,
-              "catalogue: the sizes of the three tables do not match the tile ranges of their pages");
+[[nodiscard]] constexpr bool PagesTileInOrder() {
+    int next = FirstTile;
+    for (const ModelPage page : Pages) {
+        if (FirstTileOf(page) != next || LastTileOf(page) < FirstTileOf(page) || PageOf(FirstTileOf(page)) != page ||
+            PageOf(LastTileOf(page)) != page ||
+            TableOf(page).size() != static_cast<std::size_t>(LastTileOf(page) - FirstTileOf(page) + 1)) {
+            return false;
+        }
+        next = LastTileOf(page) + 1;
+    }
+    return next == LastTile + 1;
+}
+static_assert(PagesTileInOrder(),
+              "catalogue: the tile ranges of the pages leave a gap or overlap, or a table's size is not its range's");
 
 [[nodiscard]] constexpr bool IsTile(int number) {
     return number >= FirstTile && number <= LastTile;
 }
 
-// The entry stored at the place of a tile number, found as EntryOf finds it but usable while compiling.
+// The entry of a tile found by its place in its page's table; EntryOf, usable while compiling.
 [[nodiscard]] constexpr const ModelEntry& StoredEntry(int number) {
-    if (number < FirstReversalTile) {
-        return ContinuationModels[static_cast<std::size_t>(number - FirstTile)];
-    }
-    if (number < FirstHelpTile) {
-        return ReversalModels[static_cast<std::size_t>(number - FirstReversalTile)];
-    }
-    return HelpModels[static_cast<std::size_t>(number - FirstHelpTile)];
+    const ModelPage page = PageOf(number);
+    return TableOf(page)[static_cast<std::size_t>(number - FirstTileOf(page))];
 }
 
 // Whether every number in the three tile lists of an entry passes a test.
@@ -193,25 +206,11 @@ static_assert(TileCrossingHelpPage == 0,
 } // namespace
 
 const ModelEntry& EntryOf(int number) {
-    if (number < FirstReversalTile) {
-        return ContinuationModels[static_cast<std::size_t>(number - FirstTile)];
-    }
-    if (number < FirstHelpTile) {
-        return ReversalModels[static_cast<std::size_t>(number - FirstReversalTile)];
-    }
-    return HelpModels[static_cast<std::size_t>(number - FirstHelpTile)];
+    return StoredEntry(number);
 }
 
 std::span<const ModelEntry> EntriesOf(ModelPage page) {
-    switch (page) {
-    case ModelPage::ContinuationPage:
-        return ContinuationModels;
-    case ModelPage::ReversalPage:
-        return ReversalModels;
-    case ModelPage::HelpPage:
-        return HelpModels;
-    }
-    return {};
+    return TableOf(page);
 }
 
 Rgb HighlightColor(HighlightKind kind) {

@@ -13,7 +13,7 @@
 
 namespace catalogue {
 
-// The page whose scroll box holds a tile; it follows from the tile number alone.
+// The page whose scroll box holds a tile; it follows from the tile number alone (PageOf).
 enum class ModelPage { ContinuationPage, ReversalPage, HelpPage };
 
 // The marks a selection paints, in the order of the colour legend on the help page.
@@ -27,7 +27,7 @@ struct Rgb {
     constexpr bool operator==(const Rgb&) const = default;
 };
 
-// The colour of a tile that is not highlighted (the toolkit's clSkyBlue).
+// The colour of a tile that is not highlighted: sky blue.
 inline constexpr Rgb DefaultTileColor{166, 202, 240};
 
 // A short list of fixed capacity, so that an entry stays one constant object.
@@ -88,14 +88,39 @@ struct ModelEntry {
 
 inline constexpr int FirstTile = 1;
 inline constexpr int LastTile = 69;
-inline constexpr int TileCount = LastTile - FirstTile + 1;
 
-// The page of a tile number, by the ranges 1-17, 18-67 and 68-69.
+// The tiles of each page: a page holds the numbers from its first tile to its last, and the pages follow
+// each other in this order without gaps.
+[[nodiscard]] constexpr int FirstTileOf(ModelPage page) {
+    switch (page) {
+    case ModelPage::ContinuationPage:
+        return FirstTile;
+    case ModelPage::ReversalPage:
+        return 18;
+    case ModelPage::HelpPage:
+        return 68;
+    }
+    return FirstTile;
+}
+
+[[nodiscard]] constexpr int LastTileOf(ModelPage page) {
+    switch (page) {
+    case ModelPage::ContinuationPage:
+        return FirstTileOf(ModelPage::ReversalPage) - 1;
+    case ModelPage::ReversalPage:
+        return FirstTileOf(ModelPage::HelpPage) - 1;
+    case ModelPage::HelpPage:
+        return LastTile;
+    }
+    return LastTile;
+}
+
+// The page of a tile number.
 [[nodiscard]] constexpr ModelPage PageOf(int number) {
-    if (number <= 17) {
+    if (number <= LastTileOf(ModelPage::ContinuationPage)) {
         return ModelPage::ContinuationPage;
     }
-    if (number <= 67) {
+    if (number <= LastTileOf(ModelPage::ReversalPage)) {
         return ModelPage::ReversalPage;
     }
     return ModelPage::HelpPage;

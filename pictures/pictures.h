@@ -2,14 +2,13 @@
 
 // The resource paths of the built-in pictures; linking the `pictures` library makes them available.
 
-#include <QString>
+#include "iconsizes.h"
 
-#include <array>
+#include <QString>
 
 namespace pictures {
 
-// The sizes the program icon is drawn in; 48 is the window icon.
-inline constexpr std::array<int, 7> IconSizes{16, 24, 32, 48, 64, 128, 256};
+// The size of the window icon, one of IconSizes.
 inline constexpr int WindowIconSize = 48;
 
 // ":/pictures/01.gif" to ":/pictures/69.gif" for tiles 1 to 69.

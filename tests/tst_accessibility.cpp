@@ -3,7 +3,9 @@
 
 #include "Unit1.h"
 #include "catalogue.h"
-#include "formhelpers.h"
+#include "conversions.h"
+#include "expected.h"
+#include "formtest.h"
 #include "label.h"
 #include "memo.h"
 #include "pagecontrol.h"
@@ -20,7 +22,7 @@
 #include <memory>
 
 using catalogue::HighlightKind;
-using formtest::text;
+using support::text;
 using toolkit::Label;
 
 namespace {
@@ -39,22 +41,18 @@ QString textOf(QAccessibleInterface* iface) {
                                 : textIface->text(0, textIface->characterCount());
 }
 
-QColor colour(catalogue::Rgb rgb) {
-    return {rgb.red, rgb.green, rgb.blue};
-}
-
 // A memo text whose lines break with CR LF, one with a lone line feed, so that offsets and document
 // positions part after the first break.
 const QString Sample = QStringLiteral("Первая строка.\r\nВторая строка.\r\n\r\nЧетвёртая.\nПятая");
 
 } // namespace
 
-class AccessibilityTest final : public formtest::FormTest {
+class AccessibilityTest final : public support::FormTest {
     Q_OBJECT
 
     // What the legend says beside the colour a frame shows, or nothing for an unmarked frame.
     QString legendWordsFor(const QColor& shown) const {
-        for (int legend = 70; legend <= 72; ++legend) {
+        for (int legend = TForm1::FirstLegendPanel; legend <= TForm1::LastLegendPanel; ++legend) {
             if (form->Panel[static_cast<std::size_t>(legend)]->color() == shown) {
                 return form->Panel[static_cast<std::size_t>(legend)]->caption();
             }
@@ -62,7 +60,7 @@ class AccessibilityTest final : public formtest::FormTest {
         return {};
     }
 
-    QString legendWordsFor(HighlightKind kind) const { return legendWordsFor(colour(catalogue::HighlightColor(kind))); }
+    QString legendWordsFor(HighlightKind kind) const { return legendWordsFor(support::markColour(kind)); }
 
     void verifyLabels() const {
         for (Label* label : form->findChildren<Label*>()) {
@@ -86,33 +84,19 @@ private slots:
         }
     }
 
-    void marksAfterSelection_data() {
-        QTest::addColumn<int>("tile");
-        for (int tile = 1; tile <= 69; ++tile) {
-            QTest::addRow("tile %d", tile) << tile;
-        }
-    }
+    void marksAfterSelection_data() { support::addTileRows(); }
 
     void marksAfterSelection() {
         QFETCH(int, tile);
         // Start from another selection, so that nothing of it may survive.
-        formtest::clickTile(*form, tile == 24 ? 43 : 24);
-        formtest::clickTile(*form, tile);
+        support::clickTile(*form, tile == 24 ? 43 : 24);
+        support::clickTile(*form, tile);
         const catalogue::ModelEntry& entry = catalogue::EntryOf(tile);
-        std::array<QString, 70> marks;
-        for (const int pair : entry.pairTiles) {
-            marks[static_cast<std::size_t>(pair)] = legendWordsFor(HighlightKind::Pair);
-        }
-        for (const int link : entry.linkTiles) {
-            marks[static_cast<std::size_t>(link)] = legendWordsFor(HighlightKind::Link);
-        }
-        for (const int target : entry.transitionTiles) {
-            marks[static_cast<std::size_t>(target)] = legendWordsFor(HighlightKind::Transition);
-        }
+        const support::FrameColours marks = support::expectedColours(tile);
         for (int other = 1; other <= 69; ++other) {
             const auto index = static_cast<std::size_t>(other);
             const QString description = accessible(form->Image[index])->text(QAccessible::Description);
-            QVERIFY2(description == marks[index],
+            QVERIFY2(description == legendWordsFor(marks[index]),
                      qPrintable(QStringLiteral("tile %1 reads %2").arg(other).arg(description)));
             // What is read is what the frame shows, in the legend's words.
             QCOMPARE(description, legendWordsFor(form->Panel[index]->color()));

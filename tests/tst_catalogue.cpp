@@ -2,6 +2,7 @@
 // Each entry is one row, and a row lists every fault it finds, so that one run shows all that needs fixing.
 
 #include "catalogue.h"
+#include "conversions.h"
 
 #include <QList>
 #include <QRegularExpression>
@@ -20,12 +21,9 @@ using catalogue::HighlightKind;
 using catalogue::ModelEntry;
 using catalogue::ModelPage;
 using catalogue::PageOf;
+using support::text;
 
 namespace {
-
-QString text(std::string_view view) {
-    return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
-}
 
 template <typename List> QList<int> tiles(const List& list) {
     QList<int> numbers;
@@ -285,7 +283,7 @@ const QStringList& verdicts() {
     return phrases;
 }
 
-constexpr int LastContinuationTile = 17;
+constexpr int LastContinuationTile = catalogue::LastTileOf(ModelPage::ContinuationPage);
 constexpr int LongestNoteLine = 82;
 constexpr int ShortestRunOnNoteLine = 52;
 constexpr int LongestRunOnNoteLine = 80;
@@ -433,18 +431,6 @@ QString fieldOf(const ModelEntry& entry, const QString& field) {
     return QStringLiteral("<no field %1>").arg(field);
 }
 
-int firstTileOf(ModelPage page) {
-    switch (page) {
-    case ModelPage::ContinuationPage:
-        return 1;
-    case ModelPage::ReversalPage:
-        return 18;
-    case ModelPage::HelpPage:
-        return 68;
-    }
-    return 0;
-}
-
 void addEntryRows() {
     QTest::addColumn<int>("number");
     for (int number = catalogue::FirstTile; number <= catalogue::LastTile; ++number) {
@@ -467,7 +453,7 @@ private slots:
         QCOMPARE(entry.number, number);
         QCOMPARE(static_cast<int>(entry.page), static_cast<int>(PageOf(number)));
         const std::span<const ModelEntry> page = EntriesOf(entry.page);
-        const auto index = static_cast<std::size_t>(number - firstTileOf(entry.page));
+        const auto index = static_cast<std::size_t>(number - catalogue::FirstTileOf(entry.page));
         QVERIFY(index < page.size());
         QCOMPARE(&page[index], &entry);
     }

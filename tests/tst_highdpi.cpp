@@ -1,18 +1,19 @@
 // The window at a device pixel ratio above 1, as QT_SCALE_FACTOR gives it: the layout stays in logical
-// pixels, no control covers another, and each picture is scaled once from its GIF straight to its device
-// size. Two faults of the drawing at such ratios are known and marked as expected failures below.
+// pixels, no control covers another, labels keep their descenders, frames their whole bevel, and each picture
+// is scaled once from its GIF straight to its device size.
 
 #include "Unit1.h"
-#include "formhelpers.h"
+#include "formtest.h"
 #include "gifimage.h"
 #include "label.h"
 #include "memo.h"
 #include "pagecontrol.h"
 #include "panel.h"
 #include "picture.h"
+#include "pictures.h"
 #include "scrollbox.h"
-#include "style.h"
 #include "tabsheet.h"
+#include "tiletable.h"
 
 #include <QFile>
 #include <QPainter>
@@ -42,7 +43,7 @@ QSize deviceSize(QSize logical, qreal ratio) {
 }
 
 QImage storedPicture(int tile) {
-    QFile file(QStringLiteral(":/pictures/%1.gif").arg(tile, 2, 10, QLatin1Char('0')));
+    QFile file(pictures::tilePicturePath(tile));
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
@@ -55,10 +56,9 @@ QImage comparable(const QImage& image) {
 
 } // namespace
 
-class HighDpiTest final : public QObject {
+class HighDpiTest final : public support::FormTest {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> form;
     qreal ratio = 1.0;
 
     // The detail pane's controls: none covers another, and each lies inside the pane's scrollable area.
@@ -131,18 +131,10 @@ class HighDpiTest final : public QObject {
 
 private slots:
     void initTestCase() {
-        toolkit::applyFixedStyle();
+        support::startAsTheProgram();
         ratio = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
         QVERIFY2(ratio > 1.0, "run with QT_SCALE_FACTOR set above 1");
     }
-
-    void init() {
-        form = std::make_unique<TForm1>();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    }
-
-    void cleanup() { form.reset(); }
 
     void windowInLogicalPixels() {
         QCOMPARE(form->devicePixelRatioF(), ratio);
@@ -152,7 +144,9 @@ private slots:
         QCOMPARE(form->ScrollBox1->geometry(), QRect(441, 0, 463, 546));
         QCOMPARE(form->PageControl1->pageRect(), QRect(4, 24, 433, 518));
         QCOMPARE(form->Memo1->geometry(), QRect(5, 88, 452, 105));
-        QCOMPARE(form->Panel[21]->geometry(), QRect(3, 136, 130, 130));
+        for (int frame = support::FirstFrame; frame <= support::LastFrame; ++frame) {
+            QCOMPARE(form->Panel[static_cast<std::size_t>(frame)]->geometry(), support::expectedFrame(frame));
+        }
         QCOMPARE(form->Label1->font().pixelSize(), 19);
     }
 
@@ -197,11 +191,8 @@ private slots:
     void picturesScaledOnceToTheirDeviceSize_data() {
         QTest::addColumn<int>("tile");
         QTest::addColumn<QSize>("logical");
-        for (int tile = 1; tile <= 69; ++tile) {
-            const bool docked = tile == 1 || tile >= 18;
-            const bool covering129 = tile == 2 || tile == 3 || tile == 7;
-            const int side = docked ? 128 : (covering129 ? 129 : 130);
-            QTest::addRow("tile %d", tile) << tile << QSize(side, side);
+        for (int tile = catalogue::FirstTile; tile <= catalogue::LastTile; ++tile) {
+            QTest::addRow("tile %d", tile) << tile << support::expectedPicture(tile).size();
         }
     }
 
@@ -210,7 +201,7 @@ private slots:
         QFETCH(QSize, logical);
         toolkit::Picture* picture = form->Image[static_cast<std::size_t>(tile)];
         QCOMPARE(picture->size(), logical);
-        form->PageControl1->setActivePage(formtest::sheetOfTile(*form, tile));
+        form->PageControl1->setActivePage(form->pageSheet(catalogue::PageOf(tile)));
         picture->grab();
 
         const QPixmap& cached = picture->cachedPixmap();

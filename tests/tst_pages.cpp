@@ -4,18 +4,21 @@
 #include "Unit1.h"
 #include "catalogue.h"
 #include "colors.h"
-#include "formhelpers.h"
+#include "conversions.h"
+#include "formtest.h"
 #include "pagecontrol.h"
 #include "panel.h"
 #include "picture.h"
+#include "pictures.h"
 #include "scrollbox.h"
-#include "style.h"
 #include "tabsheet.h"
+#include "tiletable.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QHelpEvent>
 #include <QImageReader>
+#include <QLibraryInfo>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
@@ -27,62 +30,37 @@ using toolkit::Panel;
 using toolkit::Picture;
 using toolkit::ScrollBox;
 
+using support::colour;
+
 namespace {
 
-// The grid as the layout describes it: columns at 3, 139 and 275; the continuation rows at 3 + 136 (r - 1);
-// the reversal rows at 3 and then 136 (r - 1); the exceptions listed one by one.
-const std::set<int> thirdColumnAt274{29, 32, 35, 38, 41, 44, 47, 50, 53, 56, 59, 65};
-const std::set<int> middleColumnLower{58, 61, 64, 67};
-
-QPoint expectedTileOrigin(int tile) {
-    const int columns[] = {3, 139, 275};
-    if (tile <= 17) {
-        const int row = (tile - 1) / 3 + 1;
-        return {columns[(tile - 1) % 3], 3 + 136 * (row - 1)};
-    }
-    if (tile <= 67) {
-        const int row = (tile - 18) / 3 + 1;
-        int x = columns[(tile - 18) % 3];
-        int y = row == 1 ? 3 : 136 * (row - 1);
-        if (thirdColumnAt274.count(tile) != 0) {
-            x = 274;
-        }
-        if (middleColumnLower.count(tile) != 0) {
-            y += 2;
-        }
-        return {x, y};
-    }
-    return {tile == 68 ? 3 : 136, 3};
+// The stored picture as Qt's own reader reads it, apart from the program's decoder. The window is started
+// as the program starts, which searches no plug-in folder; Qt's GIF reader is a plug-in, so its folder is
+// named here for the reader alone.
+QImage storedPicture(int tile) {
+    QCoreApplication::addLibraryPath(QLibraryInfo::path(QLibraryInfo::PluginsPath));
+    QImageReader reader(pictures::tilePicturePath(tile));
+    return reader.read();
 }
 
-QRect expectedImageGeometry(int tile) {
-    if (tile == 1 || tile >= 18) {
-        return {1, 1, 128, 128};
+// The rectangle that the frames from first to last cover together, by the tests' table.
+QRect framesCover(int first, int last) {
+    QRect cover;
+    for (int frame = first; frame <= last; ++frame) {
+        cover |= support::expectedFrame(frame);
     }
-    if (tile == 2 || tile == 3 || tile == 7) {
-        return {0, 0, 129, 129};
-    }
-    return {0, 0, 130, 130};
-}
-
-QColor toQColor(catalogue::Rgb rgb) {
-    return {rgb.red, rgb.green, rgb.blue};
+    return cover;
 }
 
 } // namespace
 
-class PagesTest final : public formtest::FormTest {
+class PagesTest final : public support::FormTest {
     Q_OBJECT
 
-    ScrollBox* boxOfTile(int tile) const { return formtest::boxOfTile(*form, tile); }
+    ScrollBox* boxOfTile(int tile) const { return form->pageBox(catalogue::PageOf(tile)); }
 
 private slots:
-    void tiles_data() {
-        QTest::addColumn<int>("tile");
-        for (int tile = 1; tile <= 69; ++tile) {
-            QTest::addRow("tile %d", tile) << tile;
-        }
-    }
+    void tiles_data() { support::addTileRows(); }
 
     void tiles() {
         QFETCH(int, tile);
@@ -93,46 +71,44 @@ private slots:
         QCOMPARE(form->Panel[static_cast<std::size_t>(tile)], frame);
         QCOMPARE(form->Image[static_cast<std::size_t>(tile)], picture);
         QCOMPARE(frame->parentWidget(), boxOfTile(tile)->content());
-        QCOMPARE(frame->geometry(), QRect(expectedTileOrigin(tile), QSize(130, 130)));
-        QCOMPARE(frame->color(), QColor(toolkit::clSkyBlue));
+        QCOMPARE(frame->geometry(), support::expectedFrame(tile));
+        QCOMPARE(frame->color(), colour(catalogue::DefaultTileColor));
         QCOMPARE(frame->focusPolicy(), Qt::NoFocus);
         QCOMPARE(picture->parentWidget(), frame);
-        QCOMPARE(picture->geometry(), expectedImageGeometry(tile));
-        QCOMPARE(picture->source(), QStringLiteral(":/pictures/%1.gif").arg(tile, 2, 10, QLatin1Char('0')));
+        QCOMPARE(picture->geometry(), support::expectedPicture(tile));
+        QCOMPARE(picture->source(), pictures::tilePicturePath(tile));
         QVERIFY(QFile::exists(picture->source()));
-        QCOMPARE(picture->toolTip(), formtest::text(catalogue::EntryOf(tile).tileName));
+        QCOMPARE(picture->toolTip(), support::text(catalogue::EntryOf(tile).tileName));
     }
 
     void legend_data() {
         QTest::addColumn<int>("number");
-        QTest::addColumn<QRect>("geometry");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("pair") << 70 << QRect(32, 176, 185, 41) << int(catalogue::HighlightKind::Pair) << "Пара модели";
-        QTest::newRow("transition") << 71 << QRect(32, 224, 185, 41) << int(catalogue::HighlightKind::Transition)
-                                    << "Переход модели в ...";
-        QTest::newRow("link") << 72 << QRect(32, 272, 185, 41) << int(catalogue::HighlightKind::Link)
-                              << "Имеет связь с моделью... ";
+        QTest::newRow("pair") << 70 << int(catalogue::HighlightKind::Pair) << "Пара модели";
+        QTest::newRow("transition") << 71 << int(catalogue::HighlightKind::Transition) << "Переход модели в ...";
+        QTest::newRow("link") << 72 << int(catalogue::HighlightKind::Link) << "Имеет связь с моделью... ";
     }
 
     void legend() {
         QFETCH(int, number);
-        QFETCH(QRect, geometry);
         QFETCH(int, kind);
         QFETCH(QString, caption);
         auto* panel = form->findChild<Panel*>(QStringLiteral("Panel%1").arg(number));
         QVERIFY(panel != nullptr);
         QCOMPARE(panel->parentWidget(), form->ScrollBox4->content());
-        QCOMPARE(panel->geometry(), geometry);
+        QCOMPARE(panel->geometry(), support::expectedFrame(number));
         QCOMPARE(panel->caption(), caption);
-        QCOMPARE(panel->color(), toQColor(catalogue::HighlightColor(static_cast<catalogue::HighlightKind>(kind))));
+        QCOMPARE(panel->color(), colour(catalogue::HighlightColor(static_cast<catalogue::HighlightKind>(kind))));
         QVERIFY(panel->findChildren<Picture*>().isEmpty());
         QVERIFY(panel->toolTip().isEmpty());
     }
 
     void scrollRangesAtStart() {
         QCOMPARE(form->ScrollBox2->vertRange(), 813);
-        QCOMPARE(form->ScrollBox2->horzRange(), 405);
+        // Automatic ranges reach to the lowest and rightmost frame.
+        const QRect continuation = framesCover(1, 17);
+        QCOMPARE(form->ScrollBox2->horzRange(), continuation.right() + 1);
         QCOMPARE(form->ScrollBox2->visibleSize().height(), 514);
         QCOMPARE(form->ScrollBox2->maxVertPosition(), 299);
         QCOMPARE(form->ScrollBox2->vertPosition(), 299);
@@ -140,14 +116,15 @@ private slots:
         QCOMPARE(form->ScrollBox3->horzRange(), 0);
         QCOMPARE(form->ScrollBox3->maxVertPosition(), 1796);
         QCOMPARE(form->ScrollBox3->vertPosition(), 48);
-        QCOMPARE(form->ScrollBox4->vertRange(), 313);
-        QCOMPARE(form->ScrollBox4->horzRange(), 266);
+        const QRect help = framesCover(68, support::LastFrame);
+        QCOMPARE(form->ScrollBox4->vertRange(), help.bottom() + 1);
+        QCOMPARE(form->ScrollBox4->horzRange(), help.right() + 1);
         QCOMPARE(form->ScrollBox4->vertPosition(), 0);
         QVERIFY(form->ScrollBox4->vertScrollBar()->isHidden());
         // No page scrolls sideways, even beside its vertical scroll bar.
         for (ScrollBox* box : {form->ScrollBox2, form->ScrollBox3, form->ScrollBox4}) {
             QVERIFY(box->horzScrollBar()->isHidden());
-            QVERIFY(box->visibleSize().width() >= 405);
+            QVERIFY(box->visibleSize().width() >= continuation.right() + 1);
             QCOMPARE(box->palette().color(QPalette::Window), QColor(toolkit::clSilver));
             QCOMPARE(box->frameWidth(), 2);
             QCOMPARE(box->focusPolicy(), Qt::NoFocus);
@@ -197,10 +174,10 @@ private slots:
         for (const int tile : {22, 24, 26, 35, 43}) {
             for (const auto kind : kinds) {
                 QTest::addRow("tile %d kind %d", tile, int(kind))
-                    << tile << toQColor(catalogue::HighlightColor(kind)) << (tile != 35);
+                    << tile << colour(catalogue::HighlightColor(kind)) << (tile != 35);
             }
         }
-        QTest::addRow("unmarked tile 18") << 18 << QColor(toolkit::clSkyBlue) << true;
+        QTest::addRow("unmarked tile 18") << 18 << colour(catalogue::DefaultTileColor) << true;
     }
 
     void markedTileShowsItsColourThrough() {
@@ -214,8 +191,7 @@ private slots:
         // Classify each shown pixel by the stored picture around the place it comes from: where the whole
         // neighbourhood is transparent the frame's colour must show, where it is all white or all black so
         // must the pixel be.
-        QImageReader reader(QStringLiteral(":/pictures/%1.gif").arg(tile, 2, 10, QLatin1Char('0')));
-        const QImage stored = reader.read().convertToFormat(QImage::Format_ARGB32);
+        const QImage stored = storedPicture(tile).convertToFormat(QImage::Format_ARGB32);
         QVERIFY(!stored.isNull());
         const QRect place = form->Image[static_cast<std::size_t>(tile)]->geometry();
         int background = 0;
@@ -292,7 +268,7 @@ private slots:
         const QPoint local = under->mapFrom(frame, point);
         QHelpEvent help(QEvent::ToolTip, local, under->mapToGlobal(local));
         QApplication::sendEvent(under, &help);
-        QCOMPARE(QToolTip::text(), shown ? formtest::text(catalogue::EntryOf(tile).tileName) : QString());
+        QCOMPARE(QToolTip::text(), shown ? support::text(catalogue::EntryOf(tile).tileName) : QString());
         QToolTip::hideText();
     }
 

@@ -2,8 +2,9 @@
 
 #include "Unit1.h"
 #include "catalogue.h"
-#include "colors.h"
-#include "formhelpers.h"
+#include "conversions.h"
+#include "expected.h"
+#include "formtest.h"
 #include "label.h"
 #include "memo.h"
 #include "pagecontrol.h"
@@ -22,74 +23,44 @@
 
 using catalogue::HighlightKind;
 
+using support::colour;
+using support::text;
+
 namespace {
 
-QString text(std::string_view view) {
-    return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
-}
-
-QColor colour(catalogue::Rgb rgb) {
-    return {rgb.red, rgb.green, rgb.blue};
-}
-
-const QColor skyBlue{toolkit::clSkyBlue};
-
-// What every frame should show after selecting an entry.
-std::array<QColor, 70> expectedColours(const catalogue::ModelEntry& entry) {
-    std::array<QColor, 70> colours;
-    colours.fill(skyBlue);
-    for (const int tile : entry.pairTiles) {
-        colours[static_cast<std::size_t>(tile)] = colour(catalogue::HighlightColor(HighlightKind::Pair));
-    }
-    for (const int tile : entry.linkTiles) {
-        colours[static_cast<std::size_t>(tile)] = colour(catalogue::HighlightColor(HighlightKind::Link));
-    }
-    for (const int tile : entry.transitionTiles) {
-        colours[static_cast<std::size_t>(tile)] = colour(catalogue::HighlightColor(HighlightKind::Transition));
-    }
-    return colours;
-}
+const QColor skyBlue = colour(catalogue::DefaultTileColor);
 
 } // namespace
 
-class SelectionTest final : public formtest::FormTest {
+class SelectionTest final : public support::FormTest {
     Q_OBJECT
 
-    toolkit::TabSheet* sheetOf(int tile) const { return formtest::sheetOfTile(*form, tile); }
-    toolkit::ScrollBox* boxOf(int tile) const { return formtest::boxOfTile(*form, tile); }
-    void clickTile(int tile) { formtest::clickTile(*form, tile); }
+    toolkit::TabSheet* sheetOf(int tile) const { return form->pageSheet(catalogue::PageOf(tile)); }
+    toolkit::ScrollBox* boxOf(int tile) const { return form->pageBox(catalogue::PageOf(tile)); }
+    void clickTile(int tile) { support::clickTile(*form, tile); }
 
     void verifyShows(int tile, bool focusInItsPage = true) {
-        const catalogue::ModelEntry& entry = catalogue::EntryOf(tile);
-        const std::array<QColor, 70> colours = expectedColours(entry);
-        for (int frame = 1; frame <= 69; ++frame) {
+        const support::FrameColours colours = support::expectedColours(tile);
+        for (int frame = catalogue::FirstTile; frame <= catalogue::LastTile; ++frame) {
             QVERIFY2(form->Panel[static_cast<std::size_t>(frame)]->color() == colours[static_cast<std::size_t>(frame)],
                      qPrintable(QStringLiteral("frame %1 after selecting %2").arg(frame).arg(tile)));
         }
-        QCOMPARE(form->Label1->text(), text(entry.title));
-        QCOMPARE(form->Label4->text(), text(entry.signal));
-        QCOMPARE(form->Label5->text(), text(entry.pairName));
-        QCOMPARE(form->Label11->text(), entry.transitionName ? text(*entry.transitionName) : QStringLiteral("Нет"));
-        QCOMPARE(form->Memo1->text(), text(entry.recognition));
-        QCOMPARE(form->Memo2->text(), text(entry.strength));
-        QCOMPARE(form->Memo3->text(), text(entry.confirmation));
-        QString notes;
-        for (const std::string_view line : entry.notes) {
-            notes += QLatin1Char('\r') + text(line);
-        }
-        QCOMPARE(form->Label6->text(), notes);
+        const support::Detail detail = support::expectedDetail(tile);
+        QCOMPARE(form->Label1->text(), detail.title);
+        QCOMPARE(form->Label4->text(), detail.signal);
+        QCOMPARE(form->Label5->text(), detail.pair);
+        QCOMPARE(form->Label11->text(), detail.transition);
+        QCOMPARE(form->Memo1->text(), detail.recognition);
+        QCOMPARE(form->Memo2->text(), detail.strength);
+        QCOMPARE(form->Memo3->text(), detail.confirmation);
+        QCOMPARE(form->Label6->text(), detail.notes);
         if (focusInItsPage) {
             QCOMPARE(QApplication::focusWidget(), boxOf(tile));
         }
     }
 
 private slots:
-    void everyTile_data() {
-        QTest::addColumn<int>("tile");
-        for (int tile = 1; tile <= 69; ++tile) {
-            QTest::addRow("tile %d", tile) << tile;
-        }
-    }
+    void everyTile_data() { support::addTileRows(); }
 
     void everyTile() {
         QFETCH(int, tile);

@@ -4,7 +4,7 @@
 #include "label.h"
 #include "memo.h"
 #include "scrollbox.h"
-#include "style.h"
+#include "startup.h"
 
 #include <QScrollBar>
 #include <QTest>
@@ -20,7 +20,7 @@ class ToolkitTest final : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { toolkit::applyFixedStyle(); }
+    void initTestCase() { toolkit::startApplication(); }
 
     void labelLines_data() {
         QTest::addColumn<QString>("text");

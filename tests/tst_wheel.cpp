@@ -2,7 +2,7 @@
 // two tile pages move by the rounded delta divided by 20 and by 10.
 
 #include "Unit1.h"
-#include "formhelpers.h"
+#include "formtest.h"
 #include "label.h"
 #include "memo.h"
 #include "pagecontrol.h"
@@ -22,7 +22,7 @@
 
 using toolkit::ScrollBox;
 
-class WheelTest final : public formtest::FormTest {
+class WheelTest final : public support::FormTest {
     Q_OBJECT
 
     // One turn of the wheel as Qt delivers it: to the widget under the pointer.
@@ -33,7 +33,7 @@ class WheelTest final : public formtest::FormTest {
     }
     static void turn(QWidget* under, int delta) { turn(under, QPoint(0, delta)); }
 
-    void clickTile(int tile) { formtest::clickTile(*form, tile); }
+    void clickTile(int tile) { support::clickTile(*form, tile); }
 
     // The places the pointer may be: a tile picture, the silver area, the detail pane, a memo, the tabs.
     QList<QWidget*> pointerPlaces() const {

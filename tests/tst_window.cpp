@@ -1,7 +1,7 @@
 // The window as it starts: the detail pane's layout, the pages, the focus and the size limits.
 
 #include "Unit1.h"
-#include "formhelpers.h"
+#include "formtest.h"
 #include "label.h"
 #include "memo.h"
 #include "pagecontrol.h"
@@ -21,7 +21,7 @@ using toolkit::Label;
 using toolkit::Memo;
 using toolkit::ScrollBox;
 
-class WindowTest final : public formtest::FormTest {
+class WindowTest final : public support::FormTest {
     Q_OBJECT
 
     template <typename T> T* control(const char* name) const {
@@ -150,6 +150,39 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
             QCOMPARE(QApplication::focusWidget(), expected);
         }
+    }
+
+    // Found by the soak: a key that the focused page scroll box ignored went on to the page control, so an
+    // arrow key after a click on a tile turned the page away. Only the page control's own focus turns pages.
+    void pageKeysOnlyFromTheTabs_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("page");
+        for (const char* box : {"ScrollBox2", "ScrollBox3", "ScrollBox4"}) {
+            for (const int key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End}) {
+                // The row name is built as a QString: a printf-style one trips the compiler's format checks at -O3.
+                const QString name = QStringLiteral("%1, key 0x%2").arg(QLatin1String(box)).arg(key, 0, 16);
+                QTest::newRow(qPrintable(name)) << QString::fromLatin1(box) << key << -1;
+            }
+        }
+        QTest::newRow("tabs, Left") << "PageControl1" << int(Qt::Key_Left) << 0;
+        QTest::newRow("tabs, Right") << "PageControl1" << int(Qt::Key_Right) << 2;
+        QTest::newRow("tabs, Home") << "PageControl1" << int(Qt::Key_Home) << 0;
+        QTest::newRow("tabs, End") << "PageControl1" << int(Qt::Key_End) << 2;
+    }
+
+    void pageKeysOnlyFromTheTabs() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, page);
+        toolkit::TabSheet* const sheets[] = {form->TabSheet1, form->TabSheet2, form->TabSheet3};
+        // The scroll box takes the focus as a click on one of its tiles gives it, with its page in front.
+        const int start = focus == QStringLiteral("ScrollBox2") ? 0 : (focus == QStringLiteral("ScrollBox4") ? 2 : 1);
+        form->PageControl1->setActivePage(sheets[start]);
+        form->findChild<QWidget*>(focus)->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(form->windowHandle(), Qt::Key(key));
+        QCOMPARE(form->PageControl1->activePage(), sheets[page < 0 ? start : page]);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     }
 
     void clicksTakeFocusOnlyWhereTheyShould_data() {

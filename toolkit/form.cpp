@@ -1,8 +1,7 @@
 #include "form.h"
 
 #include "colors.h"
-#include "label.h"
-#include "picture.h"
+#include "graphiccontrol.h"
 
 #include <QPalette>
 
@@ -17,17 +16,11 @@ Form::Form(QWidget* parent)
     background.setColor(QPalette::Window, clBtnFace());
     setPalette(background);
     setAutoFillBackground(true);
-    WheelRouter::install();
 }
 
 void Form::setClientLimits(int width, int minHeight, int maxHeight) {
     setMinimumSize(width, minHeight);
     setMaximumSize(width, maxHeight);
-}
-
-void Form::setClientHeight(int height) {
-    resize(width(), height);
-    realign();
 }
 
 QWidget* Form::controlAtPos(QPoint clientPos) const {
@@ -56,7 +49,7 @@ void Form::resizeEvent(QResizeEvent* event) {
 }
 
 bool isWindowedControl(const QWidget* control) {
-    return qobject_cast<const Label*>(control) == nullptr && qobject_cast<const Picture*>(control) == nullptr;
+    return dynamic_cast<const GraphicControl*>(control) == nullptr;
 }
 
 } // namespace toolkit

@@ -17,7 +17,6 @@ public:
 
     // The client width is fixed; the client height may run between the two limits.
     void setClientLimits(int width, int minHeight, int maxHeight);
-    void setClientHeight(int height);
 
     // The window's direct child at a point of its client area: windowed children first, last to first,
     // then the others; the first that is visible, enabled and contains the point.
@@ -32,7 +31,7 @@ private:
     QWidget* wheelControl() override { return this; }
 };
 
-// Whether a control has a window of its own; labels and pictures are drawn on their parent's.
+// Whether a control has a window of its own, that is, whether it is no GraphicControl.
 [[nodiscard]] bool isWindowedControl(const QWidget* control);
 
 } // namespace toolkit

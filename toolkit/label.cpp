@@ -25,7 +25,7 @@ Label::Label(QWidget* parent)
     : QWidget(parent)
     , lines_{QString()} {
     setFocusPolicy(Qt::NoFocus);
-    adjustSize();
+    fitToText();
 }
 
 void Label::setText(const QString& text) {
@@ -35,7 +35,7 @@ void Label::setText(const QString& text) {
     text_ = text;
     lines_ = splitLines(text_);
     layouts_.clear();
-    adjustSize();
+    fitToText();
     update();
     // A screen reader keeps a label's name until told that it changed.
     if (QAccessible::isActive()) {
@@ -79,7 +79,7 @@ QSize Label::sizeHint() const {
     return {width, metrics.height() * static_cast<int>(lines_.size()) - metrics.descent() + lastDescent};
 }
 
-void Label::adjustSize() {
+void Label::fitToText() {
     resize(sizeHint());
 }
 
@@ -101,7 +101,7 @@ void Label::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         layouts_.clear();
-        adjustSize();
+        fitToText();
     }
 }
 

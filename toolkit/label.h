@@ -3,6 +3,8 @@
 // A line or lines of text that size the control to themselves. Words never wrap; a lone CR, a lone LF and a
 // CR LF each start a new line. The text reads back exactly as it was given.
 
+#include "graphiccontrol.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextLayout>
@@ -13,7 +15,7 @@
 
 namespace toolkit {
 
-class Label final : public QWidget {
+class Label final : public QWidget, public GraphicControl {
     Q_OBJECT
 public:
     explicit Label(QWidget* parent = nullptr);
@@ -30,7 +32,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void adjustSize();
+    // Sizes the control to its text; QWidget::adjustSize would size it to its children.
+    void fitToText();
     // Each line shaped once, for the size and for every paint; made again when the text or the font changes.
     const std::vector<std::unique_ptr<QTextLayout>>& laidOutLines() const;
 

@@ -1,5 +1,7 @@
 #include "memo.h"
 
+#include "border.h"
+
 #include <QApplication>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -13,7 +15,6 @@ namespace toolkit {
 
 namespace {
 constexpr int Notch = 120;
-constexpr int BorderWidth = 2;
 } // namespace
 
 Memo::Memo(QWidget* parent)
@@ -27,7 +28,7 @@ Memo::Memo(QWidget* parent)
     setWordWrapMode(QTextOption::WordWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    setLineWidth(BorderWidth);
+    setLineWidth(SunkenBorderWidth);
     // Each paragraph keeps the glyphs it was shaped into for its line breaks, so that painting it does not
     // shape the text a second time. The document reports new text before it lays it out.
     connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
@@ -53,8 +54,8 @@ void Memo::setText(const QString& text) {
     setTextCursor(QTextCursor(document()));
 }
 
-void Memo::setVerticalScrollBar(bool shown) {
-    setVerticalScrollBarPolicy(shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+void Memo::setVerticalScrollBarAlwaysOn(bool on) {
+    setVerticalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
 void Memo::defaultMouseWheel(std::int32_t wheelDelta) {

@@ -17,7 +17,8 @@ public:
     void setText(const QString& text);
     [[nodiscard]] const QString& text() const { return text_; }
 
-    void setVerticalScrollBar(bool shown);
+    // The vertical scroll bar always shown, or never.
+    void setVerticalScrollBarAlwaysOn(bool on);
 
 protected:
     void defaultMouseWheel(std::int32_t wheelDelta) override;

@@ -87,8 +87,8 @@ TabSheet* PageControl::addPage(const QString& caption) {
 void PageControl::setActivePage(TabSheet* page) {
     for (std::size_t index = 0; index < pages_.size(); ++index) {
         if (pages_[index] == page) {
+            // The tab row reports the change, which shows the page; a page already in front stays shown.
             tabs_->setCurrentIndex(static_cast<int>(index));
-            showPage(static_cast<int>(index));
         }
     }
 }

@@ -3,6 +3,8 @@
 // A picture stretched to the control's size, its transparent pixels left undrawn so that whatever lies
 // beneath shows through. The whole rectangle takes a left-button click.
 
+#include "graphiccontrol.h"
+
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -11,7 +13,7 @@
 
 namespace toolkit {
 
-class Picture final : public QWidget {
+class Picture final : public QWidget, public GraphicControl {
     Q_OBJECT
 public:
     explicit Picture(QWidget* parent = nullptr);

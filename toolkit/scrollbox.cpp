@@ -1,5 +1,7 @@
 #include "scrollbox.h"
 
+#include "border.h"
+
 #include <QChildEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -9,8 +11,6 @@
 namespace toolkit {
 
 namespace {
-// Windows' single sunken border: two pixels.
-constexpr int BorderWidth = 2;
 constexpr int ScrollStep = 8;
 } // namespace
 
@@ -21,7 +21,7 @@ ScrollBox::ScrollBox(QWidget* parent)
     , vertBar_(new QScrollBar(Qt::Vertical, this))
     , horzBar_(new QScrollBar(Qt::Horizontal, this)) {
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    setLineWidth(BorderWidth);
+    setLineWidth(SunkenBorderWidth);
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(true);
     viewport_->setObjectName(QStringLiteral("viewport"));

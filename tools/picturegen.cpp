@@ -32,6 +32,8 @@
 // alpha 255 everywhere, not interlaced, one IDAT chunk holding a zlib stream of stored deflate blocks,
 // no ancillary chunks. Each size is drawn on its own pixel grid: a small black and a taller white candle.
 
+#include "iconsizes.h"
+
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -46,6 +48,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -459,7 +462,22 @@ struct IconSize {
     int size;
     int stroke;
 };
-constexpr std::array<IconSize, 7> IconSizes{{{16, 1}, {24, 1}, {32, 2}, {48, 2}, {64, 3}, {128, 5}, {256, 9}}};
+constexpr std::array<IconSize, 7> IconStrokes{{{16, 1}, {24, 1}, {32, 2}, {48, 2}, {64, 3}, {128, 5}, {256, 9}}};
+
+// The stroke of each size the icon is drawn in (pictures::IconSizes); a size without one does not build.
+consteval IconSize iconSize(std::size_t index) {
+    const int size = pictures::IconSizes.at(index);
+    for (const IconSize& entry : IconStrokes) {
+        if (entry.size == size) {
+            return entry;
+        }
+    }
+    throw std::logic_error("picturegen: no stroke for an icon size");
+}
+template <std::size_t... Index> consteval auto iconSizes(std::index_sequence<Index...>) {
+    return std::array<IconSize, sizeof...(Index)>{iconSize(Index)...};
+}
+constexpr auto IconSizes = iconSizes(std::make_index_sequence<pictures::IconSizes.size()>());
 
 std::vector<std::uint8_t> drawIcon(const IconSize& entry) {
     const int s = entry.size;

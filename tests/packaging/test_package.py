@@ -17,7 +17,6 @@ from harness import TITLE, Checks, Session  # noqa: E402
 from PIL import Image  # noqa: E402
 
 APP_ID = "org.tarvena.tarvena"
-ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 # The libraries the program links, found by dpkg-shlibdeps, and what Qt loads at run time: the platform
 # plugin and the font the window is laid out in.
 NEEDED = ("libqt6widgets6", "libqt6gui6", "libqt6core6", "libc6", "libstdc++6", "qt6-qpa-plugins",
@@ -79,12 +78,20 @@ def unpacked_files(root):
     return found
 
 
+def drawn_icon_sizes(source_dir):
+    """The sizes of the icons the pictures folder holds: each must be installed."""
+    names = os.listdir(os.path.join(source_dir, "pictures"))
+    return sorted(int(name[len("icon-"):-len(".png")]) for name in names
+                  if name.startswith("icon-") and name.endswith(".png"))
+
+
 def check_tree(checks, root, version, source_dir):
     files = unpacked_files(root)
     program = "usr/bin/tarvena"
     desktop = "usr/share/applications/%s.desktop" % APP_ID
     metainfo = "usr/share/metainfo/%s.metainfo.xml" % APP_ID
-    icons = {size: "usr/share/icons/hicolor/%dx%d/apps/%s.png" % (size, size, APP_ID) for size in ICON_SIZES}
+    icons = {size: "usr/share/icons/hicolor/%dx%d/apps/%s.png" % (size, size, APP_ID)
+             for size in drawn_icon_sizes(source_dir)}
     for path in [program, desktop, metainfo, "usr/share/doc/tarvena/copyright"] + list(icons.values()):
         checks.true("the package holds %s" % path, path in files)
     checks.true("the program is executable", os.access(os.path.join(root, program), os.X_OK))

@@ -1,5 +1,6 @@
 # Regenerates the pictures from candles.txt into a scratch folder and compares them byte for byte
 # with the committed ones. Called by CTest with -DPICTUREGEN=... -DSOURCE_DIR=... -DSCRATCH_DIR=...
+# -DICON_SIZES=...
 file(REMOVE_RECURSE "${SCRATCH_DIR}")
 file(MAKE_DIRECTORY "${SCRATCH_DIR}")
 execute_process(COMMAND "${PICTUREGEN}" "${SOURCE_DIR}/candles.txt" "${SCRATCH_DIR}" RESULT_VARIABLE status)
@@ -15,8 +16,10 @@ if(NOT generated STREQUAL committed)
     message(FATAL_ERROR "generated files:\n${generated}\ndiffer from committed files:\n${committed}")
 endif()
 list(LENGTH generated count)
-if(NOT count EQUAL 76)
-    message(FATAL_ERROR "expected 69 pictures and 7 icons, got ${count} files")
+list(LENGTH ICON_SIZES icon_count)
+math(EXPR expected "69 + ${icon_count}")
+if(NOT count EQUAL expected)
+    message(FATAL_ERROR "expected 69 pictures and ${icon_count} icons, got ${count} files")
 endif()
 
 set(differing)

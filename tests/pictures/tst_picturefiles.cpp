@@ -1,5 +1,7 @@
 // The committed tile pictures and icons, checked byte by byte and through Qt's image readers.
 
+#include "iconsizes.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
@@ -474,8 +476,8 @@ void TestPictureFiles::qtReadsTile_data() {
     tileStream_data();
 }
 
-// Qt's reader shows what the program shows; our own decoding must agree with it pixel for pixel, which
-// also proves that decoder right where it sees index 3, which Qt renders like index 0.
+// Qt's reader reads each stream apart from the program's decoder; the test's own decoding must agree with it
+// pixel for pixel, which also proves that decoding right where it sees index 3, which Qt renders like index 0.
 void TestPictureFiles::qtReadsTile() {
     QFETCH(int, tile);
     const QString path = picturePath(tileFileName(tile));
@@ -581,7 +583,7 @@ void TestPictureFiles::checkFindsFaults() {
 
 void TestPictureFiles::icon_data() {
     QTest::addColumn<int>("size");
-    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    for (const int size : pictures::IconSizes) {
         QTest::newRow(qPrintable(QStringLiteral("icon-%1").arg(size))) << size;
     }
 }

@@ -9,8 +9,15 @@ program as a user would, and stops all of them at the end, leaving no process be
 
 Its work folder, with the screenshots saved by name, is removed at the end unless TARVENA_KEEP_SCREENSHOTS
 is set.
+
+Each action waits until the window has stopped changing, by the X server's damage reports on it as the
+helper xsettle reads them (TARVENA_XSETTLE names it; without it, by comparing screenshots). Where the
+frames and pictures of the tile pages stand comes from the tests' own table, which the build writes to the
+file that TARVENA_TILE_TABLE names; without it the harness fails.
 """
 
+import contextlib
+import json
 import os
 import shutil
 import signal
@@ -164,9 +171,52 @@ class Session:
     def xprop(self, *args):
         return self.run("xprop", *args, check=False)
 
-    def settle(self, seconds=0.3):
-        """Lets the program handle what was sent and repaint."""
-        time.sleep(seconds)
+    @contextlib.contextmanager
+    def settling(self, timeout=10, quiet_ms=None):
+        """Watches the window while the body acts on the program, then waits until the window has stopped
+        changing: no damage report for quiet_ms (QUIET_MS by default) after the last one."""
+        quiet_ms = quiet_ms or QUIET_MS
+        watcher = None
+        xsettle = os.environ.get("TARVENA_XSETTLE")
+        if xsettle and self.window:
+            watcher = subprocess.Popen([xsettle, self.window, str(quiet_ms), str(int(timeout * 1000))],
+                                       env=self.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, text=True)
+            if watcher.stdout.readline().strip() != "ready":
+                watcher.kill()
+                raise HarnessError("xsettle did not start: " + watcher.communicate()[1])
+        try:
+            yield
+        finally:
+            if watcher is not None:
+                watcher.stdin.write("go\n")
+                watcher.stdin.flush()
+                try:
+                    status = watcher.wait(timeout=timeout + 5)
+                except subprocess.TimeoutExpired:
+                    watcher.kill()
+                    watcher.wait()
+                    raise HarnessError("xsettle did not end")
+                # Status 3: the window still changed after the timeout; what follows looks for itself.
+                if status not in (0, 3):
+                    raise HarnessError("xsettle failed with status %d: %s" % (status, watcher.stderr.read()))
+        if watcher is None:
+            self._steady_screen(timeout, quiet_ms)
+
+    def _steady_screen(self, timeout, quiet_ms):
+        deadline = time.monotonic() + timeout
+        previous = self.screenshot()
+        while time.monotonic() < deadline:
+            time.sleep(quiet_ms / 1000)
+            current = self.screenshot()
+            if current.tobytes() == previous.tobytes():
+                return
+            previous = current
+
+    def settle(self, timeout=10, quiet_ms=None):
+        """Waits until the program has repainted what it was sent: the window has stopped changing."""
+        with self.settling(timeout, quiet_ms):
+            pass
 
     def client_geometry(self):
         """The client area's position on the screen and its size."""
@@ -199,16 +249,16 @@ class Session:
 
     def click(self, x, y, button=1):
         self.move_pointer(x, y)
-        self.xdotool("click", str(button))
-        self.settle()
+        with self.settling():
+            self.xdotool("click", str(button))
 
     def key(self, *keys):
-        self.xdotool("key", "--clearmodifiers", *keys)
-        self.settle()
+        with self.settling():
+            self.xdotool("key", "--clearmodifiers", *keys)
 
     def resize(self, width, height):
-        self.xdotool("windowsize", self.window, str(width), str(height), check=False)
-        self.settle(0.5)
+        with self.settling():
+            self.xdotool("windowsize", self.window, str(width), str(height), check=False)
 
     def screenshot(self, name=None):
         """The client area as an RGB image; saved in the work folder when given a name."""
@@ -241,34 +291,94 @@ class Session:
             raise HarnessError("the program did not end")
 
 
-# Where the tile pages show on the client area: the page area's top-left corner plus the scroll box's border.
-PAGE_ORIGIN = (6, 26)
-# The part of a page view that its tiles can cover, beside the scroll bar.
-PAGE_VIEW = (6, 26, 6 + 405, 26 + 514)
+# How long the window must stay unchanged to count as settled.
+QUIET_MS = 200
+
 PAGE_TAB_CENTRES = {"continuation": (70, 13), "reversal": (205, 13), "help": (300, 13)}
+SILVER = (192, 192, 192)
+# How wide and high a page shows its tiles at the lowest window height, beside its scroll bar.
+PAGE_VIEW_SIZE = (405, 514)
+
+_tile_table = None
+
+
+def tile_table():
+    """The tests' table of frames and pictures, as the build wrote it."""
+    global _tile_table
+    if _tile_table is None:
+        path = os.environ.get("TARVENA_TILE_TABLE")
+        if not path:
+            raise HarnessError("TARVENA_TILE_TABLE does not name the tile table the build writes "
+                               "(tests/support/tile-table.json in the build folder)")
+        try:
+            with open(path, encoding="utf-8") as table:
+                _tile_table = json.load(table)
+        except (OSError, ValueError) as error:
+            raise HarnessError("cannot read the tile table %s: %s" % (path, error))
+    return _tile_table
+
+
+def __getattr__(name):
+    # Where the tile pages show on the client area, and the part of a page view its tiles can cover.
+    if name == "PAGE_ORIGIN":
+        return tuple(tile_table()["page_content_origin"])
+    if name == "PAGE_VIEW":
+        x, y = tile_table()["page_content_origin"]
+        return x, y, x + PAGE_VIEW_SIZE[0], y + PAGE_VIEW_SIZE[1]
+    raise AttributeError(name)
+
+
+def frame_rect(number):
+    """A frame (tiles 1 to 69, legend panels 70 to 72) in its page's content coordinates: x, y, w, h."""
+    return tuple(tile_table()["frames"][str(number)]["frame"])
+
+
+def picture_rect(tile):
+    """Where a tile's picture lies on its frame: x, y, w, h."""
+    return tuple(tile_table()["frames"][str(tile)]["picture"])
 
 
 def tile_origin(tile):
     """A tile frame's top-left corner in its page's content coordinates."""
-    columns = (3, 139, 275)
-    if tile <= 17:
-        return columns[(tile - 1) % 3], 3 + 136 * ((tile - 1) // 3)
-    if tile <= 67:
-        row = (tile - 18) // 3
-        x = 274 if tile in (29, 32, 35, 38, 41, 44, 47, 50, 53, 56, 59, 65) else columns[(tile - 18) % 3]
-        y = 3 if row == 0 else 136 * row
-        return x, y + (2 if tile in (58, 61, 64, 67) else 0)
-    return (3 if tile == 68 else 136), 3
+    return frame_rect(tile)[:2]
 
 
 def tile_point(tile, position, dx=65, dy=65):
-    """A point of a tile on the client area, with its page scrolled to the given position."""
+    """A point of a frame on the client area, with its page scrolled to the given position."""
     x, y = tile_origin(tile)
-    return PAGE_ORIGIN[0] + x + dx, PAGE_ORIGIN[1] + y + dy - position
+    origin = tile_table()["page_content_origin"]
+    return origin[0] + x + dx, origin[1] + y + dy - position
 
 
-def vertical_shift(before, after, box=PAGE_VIEW, limit=40):
-    """How far the content of a box moved down between two screenshots (negative: up), or None."""
+def frame_faults(shot, tiles, position, scale=1):
+    """Where the frames on a screenshot do not stand as the table has them: at the middle of each side of
+    each frame that shows there, the frame's outermost pixel must be the frame's (not silver) and the pixel
+    beyond it the page's silver. With scale, the screenshot is in device pixels of that ratio."""
+    faults = []
+    origin = tile_table()["page_content_origin"]
+    for tile in tiles:
+        x, y, w, h = frame_rect(tile)
+        middle_x, middle_y = x + w // 2, y + h // 2
+        sides = {"left": ((x, middle_y), (-1, 0)), "right": ((x + w - 1, middle_y), (1, 0)),
+                 "top": ((middle_x, y), (0, -1)), "bottom": ((middle_x, y + h - 1), (0, 1))}
+        for side, ((ex, ey), (ox, oy)) in sides.items():
+            beyond = (ex + ox, ey + oy)
+            # Only where both pixels show in the page's view at the given position.
+            if not all(0 <= px < PAGE_VIEW_SIZE[0] and position <= py < position + PAGE_VIEW_SIZE[1]
+                       for px, py in ((ex, ey), beyond)):
+                continue
+            edge = [scale * (origin[0] + ex) + (scale - 1 if ox > 0 else 0),
+                    scale * (origin[1] + ey - position) + (scale - 1 if oy > 0 else 0)]
+            outside = (edge[0] + ox, edge[1] + oy)
+            if shot.getpixel(tuple(edge)) == SILVER or shot.getpixel(outside) != SILVER:
+                faults.append("frame %d's %s edge is not at %d" % (tile, side, ex if ox else ey))
+    return faults
+
+
+def vertical_shift(before, after, box=None, limit=40):
+    """How far the content of a box (the page view by default) moved down between two screenshots
+    (negative: up), or None."""
+    box = box or __getattr__("PAGE_VIEW")
     a = before.crop(box)
     b = after.crop(box)
     width, height = a.size

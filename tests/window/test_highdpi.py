@@ -6,7 +6,7 @@ import sys
 
 from PIL import Image, ImageChops, ImageStat
 
-from harness import Checks, Session, tile_point
+from harness import Checks, Session, frame_faults, tile_point
 
 PICTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pictures")
 RATIO = 2
@@ -47,7 +47,8 @@ def main(program):
         for tile in WHOLE_AT_START:
             checks.equal("tile %d's frame" % tile, shot.getpixel(device(tile_point(tile, REVERSAL_START, 5, 65))),
                          SKY_BLUE)
-        checks.equal("silver between the first two columns", shot.getpixel(device((6 + 136, 26 + 200))), SILVER)
+        checks.equal("frames where the table has them, in device pixels",
+                     frame_faults(shot, range(18, 68), REVERSAL_START, RATIO), [])
         face = shot.getpixel(device((443, 300)))
         checks.true("the detail pane's border starts at device column 882",
                     shot.getpixel((881, 600)) == face and shot.getpixel((882, 600)) != face)

@@ -2,7 +2,7 @@
 
 import sys
 
-from harness import PAGE_TAB_CENTRES, Checks, Session, tile_point
+from harness import PAGE_TAB_CENTRES, Checks, Session, frame_faults, tile_point
 
 SKY_BLUE = (166, 202, 240)
 SILVER = (192, 192, 192)
@@ -23,6 +23,7 @@ def main(program):
         checks.equal("tile 18 shows above its bottom edge", start.getpixel((x, 100)), SKY_BLUE)
         checks.equal("silver below the first row", start.getpixel((x, 112)), SILVER)
         checks.equal("the first row's bottom edge at y 110", start.getpixel((x, 110)) != SILVER, True)
+        checks.equal("reversal frames where the table has them", frame_faults(start, range(18, 68), 48), [])
 
         previous = start
         s.click(*tile_point(22, 48))
@@ -42,6 +43,7 @@ def main(program):
         previous = shot
         s.click(*PAGE_TAB_CENTRES["continuation"])
         shot = s.settled_screenshot("continuation-after-24", differs_from=previous)
+        checks.equal("continuation frames where the table has them", frame_faults(shot, range(1, 18), 299), [])
         for tile in range(10, 18):
             expected = LINK if tile in (11, 16) else SKY_BLUE
             checks.equal("continuation tile %d after clicking 24" % tile,
@@ -53,7 +55,8 @@ def main(program):
         shot = s.settled_screenshot("help-after-69", differs_from=previous)
         for tile in (68, 69):
             checks.equal("help tile %d in the pair colour" % tile, shot.getpixel(tile_point(tile, 0, **STRIP)), PAIR)
-        checks.equal("the legend's pair panel", shot.getpixel((6 + 40, 26 + 196)), PAIR)
+        checks.equal("help frames where the table has them", frame_faults(shot, range(68, 73), 0), [])
+        checks.equal("the legend's pair panel", shot.getpixel(tile_point(70, 0, 8, 20)), PAIR)
     checks.finish()
 
 

@@ -51,17 +51,11 @@ def random_batch(rng, width, height, left, top):
     return commands, kinds
 
 
-def steady(s, seconds=1.0, timeout=90):
-    """The screen once it has not changed for a while: the program has worked off the input sent to it."""
-    deadline = time.monotonic() + timeout
-    shot = s.screenshot()
-    since = time.monotonic()
-    while time.monotonic() - since < seconds and time.monotonic() < deadline:
-        time.sleep(0.2)
-        current = s.screenshot()
-        if current.tobytes() != shot.tobytes():
-            shot, since = current, time.monotonic()
-    return shot
+def steady(s, timeout=90):
+    """The screen once the window has not changed for a second: the program has worked off the input sent
+    to it."""
+    s.settle(timeout=timeout, quiet_ms=1000)
+    return s.screenshot()
 
 
 def main(program):
@@ -98,7 +92,7 @@ def main(program):
             for tile in (68, 69):
                 checks.equal("help tile %d in the pair colour after clicking 68" % tile,
                              after.getpixel(tile_point(tile, 0, **STRIP)), PAIR)
-            checks.equal("the legend's pair panel", after.getpixel((6 + 40, 26 + 196)), PAIR)
+            checks.equal("the legend's pair panel", after.getpixel(tile_point(70, 0, 8, 20)), PAIR)
             checks.true("the program is alive at the end", s.app.poll() is None)
     checks.finish()
 

@@ -3,21 +3,23 @@ reversal page and 6 px on the continuation page, Alt held or not; measured on sc
 
 import sys
 
-from harness import PAGE_TAB_CENTRES, Checks, Session, tile_point, vertical_shift
+from harness import PAGE_TAB_CENTRES, Checks, Session, frame_faults, tile_point, vertical_shift
 
 
 def turns(s, button, alt=False):
-    if alt:
-        s.xdotool("keydown", "alt")
-    s.xdotool("click", str(button))
-    if alt:
-        s.xdotool("keyup", "alt")
-    s.settle()
+    with s.settling():
+        if alt:
+            s.xdotool("keydown", "alt")
+        s.xdotool("click", str(button))
+        if alt:
+            s.xdotool("keyup", "alt")
 
 
 def main(program):
     checks = Checks()
     with Session(program) as s:
+        # The page moves as a whole only if its frames stand where they are aimed at.
+        checks.equal("reversal frames at start", frame_faults(s.settled_screenshot(), range(18, 30), 48), [])
         s.click(*tile_point(27, 48))
         # Keep the pointer over the detail pane: the page follows the focus, not the pointer.
         s.move_pointer(700, 500)

@@ -1,0 +1,31 @@
+#pragma once
+
+// What the window shows after a selection, worked out from the catalogue entry alone.
+
+#include "catalogue.h"
+
+#include <QColor>
+#include <QString>
+
+#include <array>
+
+namespace support {
+
+// The colour of every frame, indexed by tile number; tile 0 stands for no selection yet.
+using FrameColours = std::array<QColor, catalogue::LastTile + 1>;
+[[nodiscard]] FrameColours expectedColours(int selected);
+
+// The texts of the detail pane; tile 0 stands for no selection yet.
+struct Detail {
+    QString title;
+    QString signal;
+    QString pair;
+    QString transition;
+    QString recognition;
+    QString strength;
+    QString confirmation;
+    QString notes;
+};
+[[nodiscard]] Detail expectedDetail(int selected);
+
+} // namespace support

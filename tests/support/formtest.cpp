@@ -1,0 +1,46 @@
+#include "formtest.h"
+
+#include "pagecontrol.h"
+#include "picture.h"
+#include "startup.h"
+
+#include <QTest>
+
+namespace support {
+
+void startAsTheProgram() {
+    static bool started = false;
+    if (!started) {
+        toolkit::startApplication();
+        started = true;
+    }
+}
+
+void FormTest::initTestCase() {
+    startAsTheProgram();
+}
+
+void FormTest::init() {
+    form = std::make_unique<TForm1>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+}
+
+void FormTest::cleanup() {
+    form.reset();
+}
+
+void addTileRows() {
+    QTest::addColumn<int>("tile");
+    for (int tile = catalogue::FirstTile; tile <= catalogue::LastTile; ++tile) {
+        QTest::addRow("tile %d", tile) << tile;
+    }
+}
+
+void clickTile(TForm1& form, int tile) {
+    form.PageControl1->setActivePage(form.pageSheet(catalogue::PageOf(tile)));
+    toolkit::Picture* picture = form.Image[static_cast<std::size_t>(tile)];
+    QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
+}
+
+} // namespace support
