@@ -7,6 +7,7 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTabBar>
 
 namespace toolkit {
 
@@ -38,20 +39,24 @@ public:
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
         const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
-        if (element != CE_TabBarTabLabel || tab == nullptr || !(tab->state & State_HasFocus)) {
+        if (tab == nullptr || tab->shape != QTabBar::RoundedNorth) {
             QProxyStyle::drawControl(element, option, painter, widget);
             return;
         }
-        // Fusion marks the focus from inside the label, past this proxy: the label is drawn without it and the
-        // mark is added where Fusion would put it, a frame's width inside the tab.
-        QStyleOptionTab label = *tab;
-        label.state &= ~State_HasFocus;
-        QProxyStyle::drawControl(element, &label, painter, widget);
-        const int inset = 1 + proxy()->pixelMetric(PM_DefaultFrameWidth, option, widget);
-        QStyleOptionFocusRect focus;
-        focus.QStyleOption::operator=(*tab);
-        focus.rect = tab->rect.adjusted(inset + 1, inset, -inset - 1, -inset);
-        drawFocusMark(&focus, painter);
+        switch (element) {
+        case CE_TabBarTab:
+            drawTabShape(tab, painter, widget);
+            drawControl(CE_TabBarTabLabel, option, painter, widget);
+            return;
+        case CE_TabBarTabShape:
+            drawTabShape(tab, painter, widget);
+            return;
+        case CE_TabBarTabLabel:
+            drawTabLabel(tab, painter, widget);
+            return;
+        default:
+            QProxyStyle::drawControl(element, option, painter, widget);
+        }
     }
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
@@ -108,6 +113,49 @@ private:
             return;
         }
         edge(painter, option->rect, focusMarkColor(option->palette));
+    }
+
+    // A tab along the top as Fusion shapes it, flat: the current tab in the pane's face, standing two pixels
+    // higher and open into the pane below it; the others a shade darker. Corners are cut by a pixel.
+    static void drawTabShape(const QStyleOptionTab* tab, QPainter* painter, const QWidget* widget) {
+        const QPalette& palette = tab->palette;
+        const bool selected = tab->state & State_Selected;
+        const QRect shape = selected ? tab->rect : tab->rect.adjusted(0, 2, 0, 0);
+        const QColor line = selected ? outline(palette) : outline(palette).lighter(110);
+        const QColor fill = selected ? face(palette) : palette.button().color().darker(108);
+        // The current tab reaches down over the pane's top edge, to the bottom of the tab row.
+        const int bottom = selected && widget != nullptr ? widget->height() - 1 : shape.bottom();
+        const int left = shape.left();
+        const int right = shape.right();
+        const int top = shape.top();
+        painter->fillRect(QRect(QPoint(left + 1, top + 1), QPoint(right - 1, bottom)), fill);
+        painter->fillRect(QRect(QPoint(left + 2, top), QPoint(right - 2, top)), line);
+        painter->fillRect(QRect(QPoint(left, top + 2), QPoint(left, selected ? bottom - 1 : bottom)), line);
+        painter->fillRect(QRect(QPoint(right, top + 2), QPoint(right, selected ? bottom - 1 : bottom)), line);
+        painter->fillRect(QRect(left + 1, top + 1, 1, 1), line);
+        painter->fillRect(QRect(right - 1, top + 1, 1, 1), line);
+        if (!selected) {
+            // Fusion's light inner edge.
+            const QColor inner = over(Qt::white, 30, fill);
+            painter->fillRect(QRect(QPoint(left + 2, top + 1), QPoint(right - 2, top + 1)), inner);
+            painter->fillRect(QRect(QPoint(left + 1, top + 2), QPoint(left + 1, bottom)), inner);
+            painter->fillRect(QRect(QPoint(right - 1, top + 2), QPoint(right - 1, bottom)), inner);
+        }
+    }
+
+    // Fusion marks the focus from inside the label, past this proxy: the label is drawn without it and the
+    // mark is added where Fusion would put it, a frame's width inside the tab.
+    void drawTabLabel(const QStyleOptionTab* tab, QPainter* painter, const QWidget* widget) const {
+        QStyleOptionTab label = *tab;
+        label.state &= ~State_HasFocus;
+        QProxyStyle::drawControl(CE_TabBarTabLabel, &label, painter, widget);
+        if (tab->state & State_HasFocus) {
+            const int inset = 1 + proxy()->pixelMetric(PM_DefaultFrameWidth, tab, widget);
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(*tab);
+            focus.rect = tab->rect.adjusted(inset + 1, inset, -inset - 1, -inset);
+            drawFocusMark(&focus, painter);
+        }
     }
 
     // A flat bar: the groove in a light grey with an outline towards the content, the arrow buttons in the
