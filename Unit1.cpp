@@ -39,7 +39,7 @@ enum class Face { Window, Title, Heading, Caption, Text };
 
 QFont fontOf(Face face) {
     QFont font(QString::fromLatin1(FontFamily));
-    font.setStyleHint(QFont::SansSerif);
+    font.setStyleHint(QFont::SansSerif, QFont::PreferNoShaping);
     switch (face) {
     case Face::Window:
         font.setPixelSize(WindowFontSize);

@@ -230,6 +230,9 @@ void applyFixedStyle() {
     QFont font(QStringLiteral("Liberation Sans"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
+    // Cyrillic and Latin need no shaping: glyphs are looked up and placed by their advances, and every
+    // control's font inherits this. Shaping each text through HarfBuzz took a fifth of a selection.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     QApplication::setFont(font);
 }
 
