@@ -10,7 +10,7 @@ RUN_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgif-dev fo
 TEST_PACKAGES := $(RUN_PACKAGES) xvfb openbox xdotool x11-utils imagemagick python3 python3-pil \
     desktop-file-utils appstream dpkg-dev binutils file python3-pyatspi at-spi2-core dbus \
     valgrind
-BENCH_PACKAGES := $(TEST_PACKAGES) libx11-dev libxdamage-dev libxext-dev libxfixes-dev
+BENCH_PACKAGES := $(TEST_PACKAGES) libx11-dev libxdamage-dev libxext-dev libxfixes-dev libxtst-dev
 
 .PHONY: run test build deps test-deps clean
 

@@ -1,11 +1,37 @@
-// The bare window the program's start is measured against: one 904 x 546 window holding one label, in the
-// Fusion style and Liberation Sans, nothing more. Keep it so: the start figures are ratios to this window.
+// The bare window the program is measured against: one 904 x 546 window holding one label, in the Fusion
+// style and Liberation Sans, nothing more; a click on the window changes the label's text, the least a click
+// can do that shows. Keep it so: the start and click figures are ratios to this window.
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
 #include <QLabel>
 #include <QStyleFactory>
 #include <QWidget>
+
+namespace {
+
+class TextSwitch final : public QObject {
+public:
+    explicit TextSwitch(QLabel* label)
+        : QObject(label)
+        , label_(label) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            label_->setText(label_->text() == QStringLiteral("Тарвена") ? QStringLiteral("Название модели")
+                                                                        : QStringLiteral("Тарвена"));
+            label_->adjustSize();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLabel* label_;
+};
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -18,6 +44,7 @@ int main(int argc, char* argv[]) {
     window.resize(904, 546);
     QLabel label(QStringLiteral("Тарвена"), &window);
     label.move(8, 8);
+    window.installEventFilter(new TextSwitch(&label));
     window.show();
     return QApplication::exec();
 }

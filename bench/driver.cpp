@@ -15,10 +15,13 @@
 
 #include <X11/Xlib.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <string>
+#include <cstring>
 
 namespace bench {
 
@@ -109,18 +112,40 @@ void settle(int milliseconds) {
     finishRepaint();
 }
 
+// Read with the system's own calls: a stream would bring in library pages that the window never touches,
+// and they would count as its own.
 Resident resident() {
-    std::ifstream status("/proc/self/status");
-    Resident figures;
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            figures.rss = std::atol(line.c_str() + 6);
-        } else if (line.rfind("VmHWM:", 0) == 0) {
-            figures.hwm = std::atol(line.c_str() + 6);
+    char status[8192];
+    std::size_t size = 0;
+    const int file = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (file >= 0) {
+        ssize_t got = 0;
+        while (size < sizeof status - 1 && (got = ::read(file, status + size, sizeof status - 1 - size)) > 0) {
+            size += static_cast<std::size_t>(got);
+        }
+        ::close(file);
+    }
+    status[size] = '\0';
+    const auto field = [&status](const char* name) {
+        const char* found = std::strstr(status, name);
+        return found != nullptr ? std::strtol(found + std::strlen(name), nullptr, 10) : -1L;
+    };
+    return {field("\nVmRSS:"), field("\nVmHWM:")};
+}
+
+int threads() {
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (tasks == nullptr) {
+        return -1;
+    }
+    int count = 0;
+    while (const dirent* entry = ::readdir(tasks)) {
+        if (entry->d_name[0] != '.') {
+            ++count;
         }
     }
-    return figures;
+    ::closedir(tasks);
+    return count;
 }
 
 } // namespace bench

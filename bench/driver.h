@@ -46,4 +46,7 @@ struct Resident {
 };
 [[nodiscard]] Resident resident();
 
+// The number of this process's threads.
+[[nodiscard]] int threads();
+
 } // namespace bench

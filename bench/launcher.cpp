@@ -3,10 +3,14 @@
 //   bench_launcher record FILE SECONDS PROGRAM [ARGS...]
 //       runs the program for SECONDS after its window appears and writes to FILE the pictures the window
 //       settles on (those it shows in the last part of the run: a blinking caret gives two)
-//   bench_launcher measure FILE PROGRAM [ARGS...]
+//   bench_launcher measure FILE [--clicks N X1 Y1 X2 Y2] PROGRAM [ARGS...]
 //       runs the program until its window first equals one of the pictures in FILE, then prints
-//       "seconds=S rss_kib=R hwm_kib=H": S from just before the program is started, R and H the
-//       program's resident size and its peak a moment after that frame
+//       "seconds=S rss_kib=R hwm_kib=H threads=T": S from just before the program is started, R and H the
+//       program's resident size and its peak a moment after that frame, T its number of threads then.
+//       With --clicks it then clicks the left button N times through the X server (XTEST), by turns at the
+//       two window points, and adds "clicks_ms=C,C,... threads_after_clicks=T": each click from just
+//       before the button is pressed to the change that completes the picture the window settles on after
+//       such a click (learnt from one untimed click at each point first)
 //
 // The window is the first top-level window whose _NET_WM_PID is the program's. Every change to it comes as
 // a damage event; after each batch of events the window's pixels are read back and compared.
@@ -15,6 +19,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/extensions/Xfixes.h>
 
@@ -32,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -116,6 +122,23 @@ std::pair<long, long> residentOf(pid_t pid) {
     return {rss, hwm};
 }
 
+// The number of a process's threads.
+int threadsOf(pid_t pid) {
+    const std::string folder = "/proc/" + std::to_string(pid) + "/task";
+    DIR* tasks = opendir(folder.c_str());
+    if (tasks == nullptr) {
+        return -1;
+    }
+    int count = 0;
+    while (const dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] != '.') {
+            ++count;
+        }
+    }
+    closedir(tasks);
+    return count;
+}
+
 class Watcher {
 public:
     explicit Watcher(Display* display)
@@ -149,6 +172,17 @@ public:
 
     [[nodiscard]] pid_t pid() const { return pid_; }
     [[nodiscard]] Clock::time_point start() const { return start_; }
+    [[nodiscard]] Window window() const { return window_; }
+
+    // Waits until the window has not changed for the given time; returns its picture then.
+    std::optional<Frame> settle(Clock::duration quiet, Clock::time_point giveUp) {
+        while (Clock::now() < giveUp) {
+            if (!next(std::min(Clock::now() + quiet, giveUp))) {
+                return grab();
+            }
+        }
+        return std::nullopt;
+    }
 
     // Waits for events until the deadline; returns the picture of the program's window when it changed, and
     // when the window came to show it: the moment of the last change that the pixels read back include.
@@ -490,7 +524,79 @@ int record(Display* display, const std::string& path, double observe, char** pro
     return 0;
 }
 
-int measure(Display* display, const std::string& path, char** program) {
+struct Clicks {
+    int count = 0;
+    int points[2][2] = {};
+};
+
+// A left-button click at a point of the window, through the X server as a user's would come.
+void moveTo(Display* display, Window window, const int point[2]) {
+    int x = 0;
+    int y = 0;
+    Window child = None;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), point[0], point[1], &x, &y, &child);
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XFlush(display);
+}
+
+void click(Display* display) {
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+}
+
+// The clicks of measure mode, each timed to the picture that completes it.
+std::vector<double> timeClicks(Display* display, Watcher& watcher, const Clicks& clicks) {
+    constexpr auto Quiet = std::chrono::milliseconds(100);
+    const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(120);
+    const auto settled = [&] {
+        std::optional<Frame> frame = watcher.settle(Quiet, giveUp);
+        if (!frame) {
+            watcher.stopProgram();
+            fail("the window did not settle");
+        }
+        return std::move(*frame);
+    };
+    // What a click at each point leaves on the window. Clicks alternate between the points, so each click
+    // changes the picture.
+    Frame after[2];
+    for (int which = 0; which < 2; ++which) {
+        moveTo(display, watcher.window(), clicks.points[which]);
+        settled();
+        click(display);
+        after[which] = settled();
+    }
+    if (after[0] == after[1]) {
+        watcher.stopProgram();
+        fail("clicks at the two points leave the same picture");
+    }
+    std::vector<double> times;
+    for (int done = 0; done < clicks.count; ++done) {
+        const int which = done % 2;
+        moveTo(display, watcher.window(), clicks.points[which]);
+        settled();
+        const Clock::time_point pressed = Clock::now();
+        click(display);
+        for (;;) {
+            auto frame = watcher.next(pressed + std::chrono::seconds(10));
+            if (!frame) {
+                watcher.stopProgram();
+                fail("a click never completed its picture");
+            }
+            if (frame->first == after[which]) {
+                times.push_back(std::chrono::duration<double, std::milli>(frame->second - pressed).count());
+                break;
+            }
+        }
+    }
+    // Off the window again, as the next start expects it.
+    XTestFakeMotionEvent(display, -1, DisplayWidth(display, DefaultScreen(display)) - 1,
+                         DisplayHeight(display, DefaultScreen(display)) - 1, CurrentTime);
+    XFlush(display);
+    return times;
+}
+
+int measure(Display* display, const std::string& path, const Clicks& clicks, char** program) {
     const std::vector<Frame> pictures = readFrames(path);
     Watcher watcher(display);
     watcher.startProgram(program);
@@ -502,19 +608,31 @@ int measure(Display* display, const std::string& path, char** program) {
             fail("the window never showed its start picture");
         }
         const Clock::time_point when = frame->second;
-        for (const Frame& picture : pictures) {
-            if (frame->first == picture) {
-                // Resident size once the start is over, not in the middle of the last flush.
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                const auto [rss, hwm] = residentOf(watcher.pid());
-                watcher.stopProgram();
-                std::printf("seconds=%.6f rss_kib=%ld hwm_kib=%ld\n", secondsSince(watcher.start(), when), rss, hwm);
-                std::fprintf(stderr, "launch-at %.2f frame-at %.2f\n",
-                             std::chrono::duration<double, std::milli>(watcher.start().time_since_epoch()).count(),
-                             std::chrono::duration<double, std::milli>(when.time_since_epoch()).count());
-                return 0;
-            }
+        const bool complete = std::any_of(pictures.begin(), pictures.end(),
+                                          [&frame](const Frame& picture) { return frame->first == picture; });
+        if (!complete) {
+            continue;
         }
+        // Resident size once the start is over, not in the middle of the last flush.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const auto [rss, hwm] = residentOf(watcher.pid());
+        const int threads = threadsOf(watcher.pid());
+        std::printf("seconds=%.6f rss_kib=%ld hwm_kib=%ld threads=%d", secondsSince(watcher.start(), when), rss, hwm,
+                    threads);
+        if (clicks.count > 0) {
+            const std::vector<double> times = timeClicks(display, watcher, clicks);
+            std::printf(" clicks_ms=");
+            for (std::size_t index = 0; index < times.size(); ++index) {
+                std::printf(index == 0 ? "%.3f" : ",%.3f", times[index]);
+            }
+            std::printf(" threads_after_clicks=%d", threadsOf(watcher.pid()));
+        }
+        std::printf("\n");
+        watcher.stopProgram();
+        std::fprintf(stderr, "launch-at %.2f frame-at %.2f\n",
+                     std::chrono::duration<double, std::milli>(watcher.start().time_since_epoch()).count(),
+                     std::chrono::duration<double, std::milli>(when.time_since_epoch()).count());
+        return 0;
     }
 }
 
@@ -522,19 +640,35 @@ int measure(Display* display, const std::string& path, char** program) {
 
 int main(int argc, char* argv[]) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (!((mode == "record" && argc > 4) || (mode == "measure" && argc > 3))) {
+    Clicks clicks;
+    int programAt = 3;
+    if (mode == "measure" && argc > 8 && std::string(argv[3]) == "--clicks") {
+        clicks.count = std::max(std::atoi(argv[4]), 0);
+        for (int value = 0; value < 4; ++value) {
+            clicks.points[value / 2][value % 2] = std::atoi(argv[5 + value]);
+        }
+        programAt = 9;
+    }
+    if (!((mode == "record" && argc > 4) || (mode == "measure" && argc > programAt))) {
         std::fputs("usage: bench_launcher record FILE SECONDS PROGRAM [ARGS...]\n"
-                   "       bench_launcher measure FILE PROGRAM [ARGS...]\n",
+                   "       bench_launcher measure FILE [--clicks N X1 Y1 X2 Y2] PROGRAM [ARGS...]\n",
                    stderr);
         return 2;
     }
+    int event = 0;
+    int error = 0;
+    int major = 0;
+    int minor = 0;
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         fail("cannot open the display");
     }
     XSetErrorHandler(ignoreErrors);
-    const int result =
-        mode == "record" ? record(display, argv[2], std::atof(argv[3]), argv + 4) : measure(display, argv[2], argv + 3);
+    if (clicks.count > 0 && XTestQueryExtension(display, &event, &error, &major, &minor) == False) {
+        fail("the X server has no XTEST extension");
+    }
+    const int result = mode == "record" ? record(display, argv[2], std::atof(argv[3]), argv + 4)
+                                        : measure(display, argv[2], clicks, argv + programAt);
     XCloseDisplay(display);
     return result;
 }

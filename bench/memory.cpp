@@ -1,7 +1,7 @@
 // The resident size of the window's process: after start, after selecting every tile, and after further
 // selections, each a click on a tile as a user makes it (its page in front and the tile in view).
 //
-//   bench_memory   prints "stage=NAME rss_kib=R hwm_kib=H" lines
+//   bench_memory   prints "stage=NAME rss_kib=R hwm_kib=H threads=T" lines
 
 #include "driver.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 void report(const char* stage) {
     const bench::Resident figures = bench::resident();
-    std::printf("stage=%s rss_kib=%ld hwm_kib=%ld\n", stage, figures.rss, figures.hwm);
+    std::printf("stage=%s rss_kib=%ld hwm_kib=%ld threads=%d\n", stage, figures.rss, figures.hwm, bench::threads());
     std::fflush(stdout);
 }
 

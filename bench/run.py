@@ -1,11 +1,18 @@
 """The benchmark behind `make bench`: prints figure lines and how each stands against its budget.
 
-    /usr/bin/python3 bench/run.py BUILD_DIR [--rounds N] [--repeats N]
+    /usr/bin/python3 bench/run.py BUILD_DIR [--rounds N] [--repeats N] [--seed S]
 
 Everything runs under one X server of its own (the real-window harness's Xvfb and openbox):
 
-- start to the complete first frame: the launcher times the program and the bare baseline window,
-  interleaved program, baseline, program, baseline, ...; each round gives a ratio program/baseline;
+- start to the complete first frame: the launcher times the program and the bare baseline window, one
+  of each per round, in an order drawn at random for each round; each round gives a ratio
+  program/baseline, and the figure is the median ratio with its 90 % interval;
+- a click through the X server: in the same rounds, once the window is complete, the launcher clicks by
+  XTEST, by turns on two tiles of the program (on the bare window, a click changes its label's text),
+  and times each click to the change that completes its picture; each round gives the ratio of the two
+  medians;
+- threads: the number of threads of each after start and after the clicks, and of the memory driver
+  after every tile (every page shown) and after 10,000 selections;
 - selection: the selection driver times a click on every tile up to the end of its repaint, offscreen
   and under Xvfb;
 - memory: resident size after start (from the same rounds), and the memory driver's after selecting every
@@ -16,7 +23,9 @@ Nothing here asserts a time: a budget not met is printed as such, and the exit s
 """
 
 import argparse
+import math
 import os
+import random
 import statistics
 import subprocess
 import sys
@@ -25,9 +34,16 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests", "window"))
 
-from harness import HarnessError, Session  # noqa: E402
+from harness import HarnessError, Session, tile_point  # noqa: E402
 
 START_RATIO_BUDGET = 1.25
+CLICK_RATIO_BUDGET = 1.5
+LEAST_ROUNDS = 40
+# The clicks: on the program, tiles 22 and 24 of the reversal page as it stands at start (at 48); on the bare
+# window, two points of its empty area.
+CLICKS_PER_ROUND = 10
+PROGRAM_CLICKS = tile_point(22, 48) + tile_point(24, 48)
+BASELINE_CLICKS = (400, 300, 500, 300)
 SELECTION_MEDIAN_BUDGET_MS = 2.0
 SELECTION_TILE_BUDGET_MS = 5.0
 MEMORY_OVER_BASELINE_BUDGET_MIB = 8.0
@@ -48,6 +64,29 @@ def spread(values, scale=1.0, digits=1, unit=""):
                                    max(values))
 
 
+def median_interval(values, level=0.90):
+    """The median and a distribution-free interval around it: the order statistics X(r) and X(n+1-r) with r
+    the largest rank for which a binomial(n, 1/2) count below r is at most (1 - level) / 2 likely."""
+    ordered = sorted(values)
+    n = len(ordered)
+    tail = (1.0 - level) / 2.0
+    rank = 0
+    below = 0.0
+    for r in range(1, n // 2 + 1):
+        below += math.comb(n, r - 1) / 2.0 ** n
+        if below > tail:
+            break
+        rank = r
+    if rank == 0:
+        return statistics.median(ordered), ordered[0], ordered[-1]
+    return statistics.median(ordered), ordered[rank - 1], ordered[n - rank]
+
+
+def with_interval(values, digits=3, unit=""):
+    median, low, high = median_interval(values)
+    return "%.*f%s (90 %% interval %.*f-%.*f)" % (digits, median, unit, digits, low, digits, high)
+
+
 def verdict(met):
     return "met" if met else "NOT MET"
 
@@ -57,8 +96,10 @@ def parse_fields(line):
 
 
 class Bench:
-    def __init__(self, build, rounds, memory_rounds, repeats, only=None):
+    def __init__(self, build, rounds, memory_rounds, repeats, only=None, seed=None):
         self.only = only
+        self.seed = seed if seed is not None else random.randrange(1 << 30)
+        self.random = random.Random(self.seed)
         self.build = build
         self.rounds = rounds
         self.memory_rounds = memory_rounds
@@ -77,9 +118,15 @@ class Bench:
     def launch(self, display, mode, reference, program, *extra):
         return parse_fields(self.run([self.tool("bench_launcher"), mode, reference, *extra, program], display.env))
 
+    @staticmethod
+    def clicks_of(figures):
+        return [float(t) for t in figures["clicks_ms"].split(",")]
+
     def main(self):
-        print("Тарвена benchmark: %s, %d start rounds, %d memory rounds, %d clicks per tile, %d cores"
-              % (self.build, self.rounds, self.memory_rounds, self.repeats, os.cpu_count()))
+        print("Тарвена benchmark: %s, %d start rounds (order seed %d), %d memory rounds, %d clicks per tile, %d cores"
+              % (self.build, self.rounds, self.seed, self.memory_rounds, self.repeats, os.cpu_count()))
+        if self.rounds < LEAST_ROUNDS:
+            print("    fewer than %d rounds: too few to decide the start budget" % LEAST_ROUNDS)
         with Display(self.program) as display:
             # The pointer stays off both windows, so that no hover changes what they show.
             display.xdotool("mousemove", "1279", "1023")
@@ -98,10 +145,15 @@ class Bench:
             # Twice: the first run warms the caches, the second records the settled pictures.
             for _ in range(2):
                 self.launch(display, "record", references[name], program, "3")
+        clicks = {"program": PROGRAM_CLICKS, "baseline": BASELINE_CLICKS}
+        programs = {"program": self.program, "baseline": self.tool("bench_baseline")}
         figures = {"program": [], "baseline": []}
         for _ in range(self.rounds):
-            for name, program in (("program", self.program), ("baseline", self.tool("bench_baseline"))):
-                figures[name].append(self.launch(display, "measure", references[name], program))
+            order = ["program", "baseline"]
+            self.random.shuffle(order)
+            for name in order:
+                figures[name].append(self.launch(display, "measure", references[name], programs[name], "--clicks",
+                                                 str(CLICKS_PER_ROUND), *[str(v) for v in clicks[name]]))
         return figures
 
     def selection(self, env):
@@ -154,11 +206,21 @@ class Bench:
         program = start["program"]
         baseline = start["baseline"]
         ratios = [float(p["seconds"]) / float(b["seconds"]) for p, b in zip(program, baseline)]
-        ratio = statistics.median(ratios)
-        print("Start to complete first frame, program/baseline: %s   budget <= %.2f: %s"
-              % (spread(ratios, digits=3), START_RATIO_BUDGET, verdict(ratio <= START_RATIO_BUDGET)))
+        ratio = median_interval(ratios)[0]
+        print("Start to complete first frame, program/baseline: %s over %d rounds   budget <= %.2f: %s"
+              % (with_interval(ratios), len(ratios), START_RATIO_BUDGET,
+                 verdict(ratio <= START_RATIO_BUDGET and len(ratios) >= LEAST_ROUNDS)))
         print("    program  %s" % spread([float(p["seconds"]) for p in program], 1000.0, unit=" ms"))
         print("    baseline %s" % spread([float(b["seconds"]) for b in baseline], 1000.0, unit=" ms"))
+
+        clicks = [statistics.median(self.clicks_of(p)) / statistics.median(self.clicks_of(b))
+                  for p, b in zip(program, baseline)]
+        print("Click through the X server to the end of its repaint, program/baseline: %s   budget <= %.2f: %s"
+              % (with_interval(clicks), CLICK_RATIO_BUDGET, verdict(median_interval(clicks)[0] <= CLICK_RATIO_BUDGET)))
+        for name, figures in (("program", program), ("baseline", baseline)):
+            every = [t for f in figures for t in self.clicks_of(f)]
+            print("    %-8s median %.3f ms over %d clicks (%.3f-%.3f)"
+                  % (name, statistics.median(every), len(every), min(every), max(every)))
 
     def report_selection(self, selection):
         for platform in ("offscreen", "Xvfb"):
@@ -204,17 +266,33 @@ class Bench:
               % (spread(growth, digits=2, unit=" MiB"), MEMORY_GROWTH_BUDGET_MIB,
                  verdict(abs(statistics.median(growth)) <= MEMORY_GROWTH_BUDGET_MIB)))
 
+        bare = sorted({int(b[key]) for b in baseline + memory_baseline for key in ("threads", "threads_after_clicks")
+                       if key in b})
+        print("Threads, budget: the baseline's (%s):" % ", ".join(str(t) for t in bare))
+
+        def threads(what, figures, key):
+            counts = sorted({int(f[key]) for f in figures})
+            print("    %-48s %s   %s" % (what, ", ".join(str(c) for c in counts), verdict(len(bare) == 1 and counts == bare)))
+
+        threads("program, after start", program, "threads")
+        threads("program, after its clicks", program, "threads_after_clicks")
+        threads("memory driver, after every tile and page", stages["every_tile"], "threads")
+        threads("memory driver, after 10,000 further selections", stages["after_10000"], "threads")
+
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build", help="the Release build folder")
-    parser.add_argument("--rounds", type=int, default=15, help="interleaved rounds (at least 10)")
+    parser.add_argument("--rounds", type=int, default=LEAST_ROUNDS + 5,
+                        help="rounds of one start of each in random order (at least %d decide)" % LEAST_ROUNDS)
+    parser.add_argument("--seed", type=int, help="the seed of the rounds' order (printed; drawn when not given)")
     parser.add_argument("--memory-rounds", type=int, default=10, help="interleaved rounds of the memory driver")
     parser.add_argument("--only", choices=("start", "selection", "memory"),
                         help="one part alone (memory includes start, whose rounds give the after-start figures)")
     parser.add_argument("--repeats", type=int, default=20, help="timed clicks per tile (at least 20)")
     args = parser.parse_args()
-    Bench(os.path.abspath(args.build), max(args.rounds, 1), max(args.memory_rounds, 1), max(args.repeats, 1), args.only).main()
+    Bench(os.path.abspath(args.build), max(args.rounds, 1), max(args.memory_rounds, 1), max(args.repeats, 1), args.only,
+          args.seed).main()
 
 
 if __name__ == "__main__":
