@@ -2,11 +2,30 @@
 
 #include "gifimage.h"
 
-#include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResource>
 
 namespace toolkit {
+
+namespace {
+
+// The GIF straight from the compiled-in bytes; a picture that cannot be read is said once on each attempt.
+QImage readPicture(const QString& path) {
+    const QResource resource(path);
+    if (!resource.isValid()) {
+        qWarning("toolkit: no picture resource %s", qUtf8Printable(path));
+        return {};
+    }
+    QString error;
+    QImage image = decodeGif(resource.uncompressedData(), &error);
+    if (image.isNull()) {
+        qWarning("toolkit: the picture %s cannot be read: %s", qUtf8Printable(path), qUtf8Printable(error));
+    }
+    return image;
+}
+
+} // namespace
 
 Picture::Picture(QWidget* parent)
     : QWidget(parent) {
@@ -25,13 +44,11 @@ void Picture::ensureCached() {
     if (!cached_.isNull() && cached_.size() == deviceSize && cached_.devicePixelRatio() == ratio) {
         return;
     }
-    QFile file(source_);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (deviceSize.isEmpty()) {
         return;
     }
-    const QByteArray data = file.readAll();
-    const QImage image = decodeGif(data);
-    if (image.isNull() || deviceSize.isEmpty()) {
+    const QImage image = readPicture(source_);
+    if (image.isNull()) {
         return;
     }
     // One step from the stored picture to the device size: a copy at another size would blur it twice.
