@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QImage>
 #include <QTest>
-#include <QtEndian>
 
 #include <array>
 #include <cstdint>
@@ -325,8 +324,10 @@ private slots:
                     continue;
                 }
                 QVERIFY(error.isEmpty());
-                QCOMPARE(decoded.size(), QSize(qFromLittleEndian<quint16>(spoilt.constData() + 6),
-                                               qFromLittleEndian<quint16>(spoilt.constData() + 8)));
+                const auto word = [&spoilt](int at) {
+                    return static_cast<std::uint8_t>(spoilt[at]) | (static_cast<std::uint8_t>(spoilt[at + 1]) << 8);
+                };
+                QCOMPARE(decoded.size(), QSize(word(6), word(8)));
                 changed += decoded != original ? 1 : 0;
                 // The signature, the two block introducers and the trailer are structure.
                 const bool structure = at < 6 || at == 13 || at == 21 || at == bytes.size() - 1;
