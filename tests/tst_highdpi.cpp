@@ -204,7 +204,7 @@ private slots:
         form->PageControl1->setActivePage(form->pageSheet(catalogue::PageOf(tile)));
         picture->grab();
 
-        const QPixmap& cached = picture->cachedPixmap();
+        const QImage cached = picture->cachedImage();
         const QSize device = deviceSize(logical, ratio);
         QCOMPARE(cached.size(), device);
         QCOMPARE(cached.devicePixelRatio(), ratio);
@@ -219,7 +219,9 @@ private slots:
                                             .scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         // The two ways differ, so the picture shows which one it took.
         QVERIFY(once != twice);
-        QVERIFY(comparable(cached.toImage()) == once);
+        QVERIFY(comparable(cached) == once);
+        // Kept as indices at a quarter of the scaled image's size, or as that image where it has too many colours.
+        QVERIFY(picture->keptBytes() <= cached.sizeInBytes());
     }
 };
 

@@ -239,13 +239,16 @@ private slots:
     void pictureIsScaledOnceAndKept() {
         Picture* picture = form->Image[20];
         picture->repaint();
-        const QPixmap first = picture->cachedPixmap();
+        const QImage first = picture->cachedImage();
         QCOMPARE(first.size(), QSize(128, 128));
+        QCOMPARE(picture->preparations(), 1);
         picture->repaint();
-        QCOMPARE(picture->cachedPixmap().cacheKey(), first.cacheKey());
+        QCOMPARE(picture->preparations(), 1);
+        QCOMPARE(picture->cachedImage(), first);
         // Pictures on pages never shown are not read at all.
-        QVERIFY(form->Image[1]->cachedPixmap().isNull());
-        QVERIFY(form->Image[68]->cachedPixmap().isNull());
+        QVERIFY(form->Image[1]->cachedImage().isNull());
+        QCOMPARE(form->Image[1]->preparations(), 0);
+        QVERIFY(form->Image[68]->cachedImage().isNull());
     }
 
     void toolTips_data() {

@@ -1,10 +1,18 @@
 // The toolkit's controls on their own.
 
 #include "form.h"
+#include "gifimage.h"
 #include "label.h"
 #include "memo.h"
+#include "picture.h"
+#include "pictures.h"
 #include "scrollbox.h"
 #include "startup.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QResource>
 
 #include <QScrollBar>
 #include <QTest>
@@ -14,13 +22,184 @@
 
 using toolkit::Label;
 using toolkit::Memo;
+using toolkit::Picture;
 using toolkit::ScrollBox;
+
+namespace {
+
+constexpr QRgb Beneath = 0xFFA6CAF0;
+
+int threadCount() {
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// What a picture paints over a plain colour, at a device pixel ratio: the part `logical` of it, rendered as the
+// window's painting would draw it on a screen of that ratio.
+QImage paintedAt(Picture& picture, qreal ratio, const QRect& logical) {
+    QImage target((QSizeF(logical.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    target.setDevicePixelRatio(ratio);
+    target.fill(Beneath);
+    QPainter painter(&target);
+    // The part rendered starts at the target's top-left corner.
+    picture.render(&painter, QPoint(), QRegion(logical), QWidget::DrawChildren);
+    return target;
+}
+
+QImage storedPicture(int tile) {
+    const QResource resource(pictures::tilePicturePath(tile));
+    return toolkit::decodeGif(resource.uncompressedData());
+}
+
+} // namespace
 
 class ToolkitTest final : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase() { toolkit::startApplication(); }
+
+    void pictureAtAnyRatio_data() {
+        QTest::addColumn<int>("tile");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<bool>("part"); // only 10 x 10 logical pixels around a stroke rendered, or the whole
+        QTest::newRow("ratio 1") << 20 << 1.0 << false;
+        QTest::newRow("ratio 1.25, no white") << 28 << 1.25 << false;
+        QTest::newRow("ratio 2") << 20 << 2.0 << false;
+        QTest::newRow("ratio 3, the largest cached") << 20 << 3.0 << false;
+        QTest::newRow("ratio 4.5, beyond the cache") << 20 << 4.5 << false;
+        QTest::newRow("ratio 100, a part") << 20 << 100.0 << true;
+        QTest::newRow("ratio 100, another part, no white") << 28 << 100.0 << true;
+    }
+
+    // The picture stretched to its device size: its transparent pixels leave what lies beneath untouched,
+    // its strokes and bodies show their colours where the stored picture has them, and whatever the ratio it
+    // keeps little between paints and starts no thread.
+    void pictureAtAnyRatio() {
+        QFETCH(int, tile);
+        QFETCH(qreal, ratio);
+        QFETCH(bool, part);
+        Picture picture;
+        picture.resize(128, 128);
+        picture.setSource(pictures::tilePicturePath(tile));
+        const QImage stored = storedPicture(tile);
+        QVERIFY(!stored.isNull());
+        QRect logical = picture.rect();
+        if (part) {
+            // Around the first stored pixel that is black with all its neighbours.
+            QPoint stroke;
+            for (int y = 1; y + 1 < stored.height() && stroke.isNull(); ++y) {
+                for (int x = 1; x + 1 < stored.width() && stroke.isNull(); ++x) {
+                    bool black = true;
+                    for (int dy = -1; dy <= 1; ++dy) {
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            black = black && stored.pixel(x + dx, y + dy) == 0xFF000000;
+                        }
+                    }
+                    stroke = black ? QPoint(x * 128 / stored.width(), y * 128 / stored.height()) : QPoint();
+                }
+            }
+            QVERIFY(!stroke.isNull());
+            logical = QRect(stroke - QPoint(5, 5), QSize(10, 10)).intersected(picture.rect());
+        }
+        const int threadsBefore = threadCount();
+        const QImage shown = paintedAt(picture, ratio, logical);
+        QCOMPARE(threadCount(), threadsBefore);
+        QVERIFY(picture.keptBytes() > 0);
+        QVERIFY2(picture.keptBytes() <= 1024 * 1024, qPrintable(QString::number(picture.keptBytes())));
+
+        const QSize device = (QSizeF(picture.size()) * ratio).toSize();
+        const bool cached = device.width() <= Picture::MaxCachedSide;
+        QCOMPARE(picture.cachedImage().isNull(), !cached);
+        QImage once = stored.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        once.setDevicePixelRatio(ratio);
+        if (cached) {
+            QCOMPARE(picture.cachedImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), once);
+        }
+
+        // Each device pixel shown, against the colour the stored picture has all around the place it maps to.
+        const QPoint origin = (QPointF(logical.topLeft()) * ratio).toPoint();
+        int clear = 0;
+        int black = 0;
+        int white = 0;
+        QString wrong;
+        for (int y = 0; y < shown.height() && wrong.isEmpty(); ++y) {
+            for (int x = 0; x < shown.width() && wrong.isEmpty(); ++x) {
+                const double sourceX = (origin.x() + x + 0.5) * stored.width() / device.width();
+                const double sourceY = (origin.y() + y + 0.5) * stored.height() / device.height();
+                const int centreX = static_cast<int>(sourceX);
+                const int centreY = static_cast<int>(sourceY);
+                if (centreX < 1 || centreY < 1 || centreX + 1 >= stored.width() || centreY + 1 >= stored.height()) {
+                    continue;
+                }
+                const QRgb colour = stored.pixel(centreX, centreY);
+                bool uniform = true;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        uniform = uniform && stored.pixel(centreX + dx, centreY + dy) == colour;
+                    }
+                }
+                if (!uniform) {
+                    continue;
+                }
+                const QRgb expected = qAlpha(colour) == 0 ? Beneath : colour;
+                if (shown.pixel(x, y) != expected) {
+                    wrong = QStringLiteral("device pixel %1, %2 is %3, not %4")
+                                .arg(x)
+                                .arg(y)
+                                .arg(shown.pixel(x, y), 8, 16)
+                                .arg(expected, 8, 16);
+                }
+                clear += qAlpha(colour) == 0 ? 1 : 0;
+                black += colour == 0xFF000000 ? 1 : 0;
+                white += colour == 0xFFFFFFFF ? 1 : 0;
+            }
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QVERIFY(clear > 0);
+        QVERIFY(black > 0);
+        const bool hasWhite = tile != 28;
+        QCOMPARE(white > 0, hasWhite && !part);
+
+        // Back at ratio 1 the picture is cached again, the same as if it had never been larger.
+        paintedAt(picture, 1.0, picture.rect());
+        QCOMPARE(picture.cachedImage().size(), QSize(128, 128));
+        QCOMPARE(picture.cachedImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 stored.scaled(128, 128, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                     .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+
+    void pictureThatCannotBeRead_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("no such resource") << ":/pictures/none.gif"
+                                          << "no picture resource :/pictures/none.gif";
+        QTest::newRow("not a GIF")
+            << pictures::iconPath(16)
+            << QStringLiteral("the picture %1 cannot be read: not a GIF signature").arg(pictures::iconPath(16));
+    }
+
+    // Says so once, in a line naming the resource, and draws nothing.
+    void pictureThatCannotBeRead() {
+        QFETCH(QString, source);
+        QFETCH(QString, warning);
+        Picture picture;
+        picture.resize(128, 128);
+        picture.setSource(source);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
+        const auto empty = [](qreal ratio) {
+            QImage image(QSize(128, 128) * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Beneath);
+            return image;
+        };
+        QCOMPARE(paintedAt(picture, 1.0, picture.rect()), empty(1.0));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        QCOMPARE(paintedAt(picture, 2.0, picture.rect()), empty(2.0));
+        QVERIFY(picture.cachedImage().isNull());
+        QCOMPARE(picture.keptBytes(), 0);
+    }
 
     void labelLines_data() {
         QTest::addColumn<QString>("text");

@@ -4,11 +4,13 @@
 
 #include <QByteArrayView>
 #include <QImage>
+#include <QString>
 
 namespace toolkit {
 
-// The image on its logical screen as premultiplied ARGB, the transparent colour fully transparent.
-// A stream that is not a well-formed GIF gives a null image.
-[[nodiscard]] QImage decodeGif(QByteArrayView data);
+// The first image on its logical screen as premultiplied ARGB; the transparent index, indices past the colour
+// table and the screen around the image are fully transparent. A stream that is not a complete, well-formed
+// GIF gives a null image, and *error (when given) says why.
+[[nodiscard]] QImage decodeGif(QByteArrayView data, QString* error = nullptr);
 
 } // namespace toolkit

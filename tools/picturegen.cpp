@@ -28,17 +28,20 @@
 // stroke is a plain vertical line from its low to its high. Nothing is drawn within 12 px of the left,
 // top and right edges nor within 5 px of the bottom edge.
 //
-// Output, icons icon-S.png for S = 16, 24, 32, 48, 64, 128, 256: S x S, 8-bit RGBA (colour type 6),
-// alpha 255 everywhere, not interlaced, one IDAT chunk holding a zlib stream of stored deflate blocks,
-// no ancillary chunks. Each size is drawn on its own pixel grid: a small black and a taller white candle.
+// Output, icons icon-S.png for S = 16, 24, 32, 48, 64, 128, 256, written with libpng: S x S, 8-bit RGBA
+// (colour type 6), alpha 255 everywhere, not interlaced, the up filter on every row, one IDAT chunk
+// compressed at zlib level 9, no ancillary chunks. Each size is drawn on its own pixel grid: a small black
+// and a taller white candle.
 
 #include "iconsizes.h"
 
 #include <gif_lib.h>
+#include <png.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -347,81 +350,64 @@ std::vector<std::uint8_t> encodeGif(const Canvas& canvas) {
 
 // --- PNG ---
 
-std::uint32_t crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0) {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k) {
-                c = (c & 1U) != 0 ? 0xEDB88320U ^ (c >> 1) : c >> 1;
-            }
-            t[n] = c;
-        }
-        return t;
-    }();
-    crc = ~crc;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc = table[(crc ^ data[i]) & 0xFFU] ^ (crc >> 8);
-    }
-    return ~crc;
+void appendPngBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
 }
 
-std::uint32_t adler32(const std::vector<std::uint8_t>& data) {
-    std::uint32_t a = 1;
-    std::uint32_t b = 0;
-    for (const std::uint8_t byte : data) {
-        a = (a + byte) % 65521U;
-        b = (b + a) % 65521U;
-    }
-    return (b << 16) | a;
+// libpng reports through these; an error returns to the writer's setjmp, a warning is kept and fails the run.
+struct PngMessages {
+    std::string error;
+    std::string warning;
+};
+
+[[noreturn]] void pngFailed(png_structp png, png_const_charp message) {
+    static_cast<PngMessages*>(png_get_error_ptr(png))->error = message;
+    png_longjmp(png, 1);
 }
 
-void putBig32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<std::uint8_t>(value >> shift));
-    }
+void pngWarned(png_structp png, png_const_charp message) {
+    static_cast<PngMessages*>(png_get_error_ptr(png))->warning = message;
 }
 
-void putChunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
-    putBig32(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    putBig32(out, crc32(out.data() + start, out.size() - start));
-}
+// The settings are fixed, so that the same pixels always give the same bytes: the compression level, one
+// filter for every row, the whole image in one IDAT chunk, and no time or other ancillary chunk.
+constexpr int PngCompressionLevel = 9;
+constexpr int PngFilter = PNG_FILTER_UP;
+constexpr std::size_t PngBufferSize = 1 << 20;
 
+// Everything with a destructor exists before the setjmp, so that libpng's longjmp skips none.
 std::vector<std::uint8_t> encodePng(int size, const std::vector<std::uint8_t>& rgba) {
-    std::vector<std::uint8_t> raw;
+    std::vector<std::uint8_t> out;
+    std::vector<png_bytep> rows;
     for (int y = 0; y < size; ++y) {
-        raw.push_back(0); // filter: none
-        const auto row = rgba.begin() + static_cast<std::ptrdiff_t>(y) * size * 4;
-        raw.insert(raw.end(), row, row + static_cast<std::ptrdiff_t>(size) * 4);
+        rows.push_back(const_cast<png_bytep>(rgba.data()) +
+                       static_cast<std::size_t>(y) * static_cast<std::size_t>(size) * 4);
     }
-    std::vector<std::uint8_t> zlib{0x78, 0x01};
-    std::size_t done = 0;
-    do {
-        const std::size_t length = std::min<std::size_t>(65535, raw.size() - done);
-        const bool last = done + length == raw.size();
-        zlib.push_back(last ? 1 : 0);
-        zlib.push_back(static_cast<std::uint8_t>(length));
-        zlib.push_back(static_cast<std::uint8_t>(length >> 8));
-        zlib.push_back(static_cast<std::uint8_t>(~length));
-        zlib.push_back(static_cast<std::uint8_t>(~length >> 8));
-        zlib.insert(zlib.end(), raw.begin() + static_cast<std::ptrdiff_t>(done),
-                    raw.begin() + static_cast<std::ptrdiff_t>(done + length));
-        done += length;
-    } while (done < raw.size());
-    putBig32(zlib, adler32(raw));
-
-    std::vector<std::uint8_t> header;
-    putBig32(header, static_cast<std::uint32_t>(size));
-    putBig32(header, static_cast<std::uint32_t>(size));
-    header.insert(header.end(), {8, 6, 0, 0, 0}); // 8 bits, RGBA, deflate, no filter method, no interlace
-    std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    putChunk(png, "IHDR", header);
-    putChunk(png, "IDAT", zlib);
-    putChunk(png, "IEND", {});
-    return png;
+    PngMessages messages;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &messages, pngFailed, pngWarned);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        throw Failure("libpng failed: no memory");
+    }
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        throw Failure("libpng failed: " + messages.error);
+    }
+    png_set_write_fn(png, &out, appendPngBytes, nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, PngCompressionLevel);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PngFilter);
+    png_set_compression_buffer_size(png, PngBufferSize);
+    png_set_rows(png, info, rows.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (!messages.warning.empty()) {
+        throw Failure("libpng warned: " + messages.warning);
+    }
+    return out;
 }
 
 // --- icon ---
