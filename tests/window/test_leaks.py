@@ -130,6 +130,8 @@ def main(program):
     if sanitized(program):
         print("skipped: %s is built with AddressSanitizer, which valgrind cannot run" % program)
         sys.exit(SKIP)
+    print("the leak check: every tile clicked in the program under valgrind's memcheck, then its exit; this takes "
+          "minutes", flush=True)
     checks = Checks()
     with tempfile.TemporaryDirectory(prefix="tarvena-leaks-") as scratch:
         run(program, scratch, checks)
