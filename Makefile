@@ -1,6 +1,6 @@
 # Two commands set up everything on a fresh Debian 12 machine:
-#   make run   builds and starts the program
-#   make test  builds and runs every test
+#   make run   builds the program alone and starts it
+#   make test  builds everything and runs every test, twice (the second time under ASan and UBSan)
 BUILD_DIR := build
 # The same sources built with AddressSanitizer and UndefinedBehaviorSanitizer; make test runs its tests too.
 SANITIZE_DIR := build-sanitize
@@ -12,7 +12,7 @@ TEST_PACKAGES := $(RUN_PACKAGES) xvfb openbox xdotool x11-utils imagemagick pyth
     valgrind
 BENCH_PACKAGES := $(TEST_PACKAGES) libx11-dev libxdamage-dev libxext-dev libxfixes-dev libxtst-dev
 
-.PHONY: run test build deps test-deps clean
+.PHONY: run test build configure deps test-deps clean
 
 define install_missing
 	@missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -28,11 +28,15 @@ deps:
 test-deps:
 	$(call install_missing,$(TEST_PACKAGES))
 
-build:
+configure:
 	cmake -S . -B $(BUILD_DIR) -G Ninja
+
+build: configure
 	cmake --build $(BUILD_DIR)
 
-run: deps build
+# Only the program: the test suite's targets wait for make test.
+run: deps configure
+	cmake --build $(BUILD_DIR) --target tarvena
 	./$(BUILD_DIR)/tarvena
 
 test: test-deps build

@@ -15,6 +15,7 @@
 #include "tabsheet.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QTabBar>
 #include <QTest>
 
@@ -62,6 +63,28 @@ class AccessibilityTest final : public support::FormTest {
 
     QString legendWordsFor(HighlightKind kind) const { return legendWordsFor(support::markColour(kind)); }
 
+    static int pageOfTile(int tile) { return tile <= 17 ? 0 : (tile <= 67 ? 1 : 2); }
+
+    // What the window shows of a selection: the pane's texts and every frame's colour.
+    QStringList shownState() const {
+        QStringList state;
+        for (Label* label : {form->Label1, form->Label4, form->Label5, form->Label6, form->Label11}) {
+            state << label->text();
+        }
+        for (toolkit::Memo* memo : {form->Memo1, form->Memo2, form->Memo3}) {
+            state << memo->text();
+        }
+        for (int tile = 1; tile <= 69; ++tile) {
+            state << form->Panel[static_cast<std::size_t>(tile)]->color().name();
+        }
+        return state;
+    }
+
+    QString focusName() const {
+        const QWidget* focused = form->focusWidget();
+        return focused == nullptr ? QString() : focused->objectName();
+    }
+
     void verifyLabels() const {
         for (Label* label : form->findChildren<Label*>()) {
             QAccessibleInterface* iface = accessible(label);
@@ -79,8 +102,78 @@ private slots:
             QCOMPARE(iface->text(QAccessible::Name), name);
             // The tool-tip shows the name too; the description stays empty until the picture is marked.
             QCOMPARE(iface->text(QAccessible::Description), QString());
-            // A picture offers no action: it selects its model by a click only.
-            QVERIFY(iface->actionInterface() == nullptr || iface->actionInterface()->actionNames().isEmpty());
+            // A picture offers one action, the press that a click performs.
+            QVERIFY(iface->actionInterface() != nullptr);
+            QCOMPARE(iface->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        }
+    }
+
+    // Pressing a picture through its accessible action leaves the window as a left click on it does: the
+    // same texts, the same frames, the same focus, and the page in front stays. On a page that is not in
+    // front, where no click can reach, the pane and the marks change all the same.
+    void pressActionSelectsAsAClick_data() {
+        QTest::addColumn<int>("tile");
+        QTest::addColumn<int>("pageInFront");
+        for (int tile = 1; tile <= 69; ++tile) {
+            QTest::addRow("tile %d", tile) << tile << pageOfTile(tile);
+        }
+        QTest::newRow("tile 5 behind the reversal page") << 5 << 1;
+        QTest::newRow("tile 40 behind the help page") << 40 << 2;
+        QTest::newRow("tile 69 behind the continuation page") << 69 << 0;
+    }
+
+    void pressActionSelectsAsAClick() {
+        QFETCH(int, tile);
+        QFETCH(int, pageInFront);
+        const int other = tile == 24 ? 43 : 24;
+        formtest::clickTile(*form, tile);
+        const QStringList clicked = shownState();
+        const QString clickedFocus = focusName();
+
+        formtest::clickTile(*form, other);
+        QVERIFY(shownState() != clicked);
+        toolkit::TabSheet* front = form->PageControl1->pages().at(static_cast<std::size_t>(pageInFront));
+        form->PageControl1->setActivePage(front);
+        QApplication::processEvents();
+        QAccessibleActionInterface* action = accessible(form->Image[static_cast<std::size_t>(tile)])->actionInterface();
+        QVERIFY(action != nullptr);
+        action->doAction(QAccessibleActionInterface::pressAction());
+        QApplication::processEvents();
+
+        QCOMPARE(shownState(), clicked);
+        QCOMPARE(form->PageControl1->activePage(), front);
+        // The focus goes to the tile's scroll box, as after the click, even where its page is not in front.
+        QCOMPARE(focusName(), clickedFocus);
+        QCOMPARE(clickedFocus, formtest::boxOfTile(*form, tile)->objectName());
+        // Any other action name does nothing.
+        formtest::clickTile(*form, other);
+        const QStringList otherState = shownState();
+        action->doAction(QAccessibleActionInterface::setFocusAction());
+        action->doAction(QStringLiteral("Click"));
+        QCOMPARE(shownState(), otherState);
+    }
+
+    // Only the pictures press: no other control of the window's own offers that action. Labels, panels and
+    // pages offer none at all; a memo only Qt's own way to take the focus.
+    void nothingButPicturesActs() {
+        QList<QWidget*> widgets = form->findChildren<QWidget*>();
+        widgets.removeIf([](const QWidget* widget) {
+            return !QByteArray(widget->metaObject()->className()).startsWith("toolkit::") ||
+                   qobject_cast<const toolkit::Picture*>(widget) != nullptr;
+        });
+        QVERIFY(widgets.size() > 69 + 3 + 3);
+        for (QWidget* widget : widgets) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+            QAccessibleActionInterface* action = iface == nullptr ? nullptr : iface->actionInterface();
+            const QStringList names = action == nullptr ? QStringList() : action->actionNames();
+            const QString what = widget->objectName() + QStringLiteral(": ") + names.join(QLatin1Char(' '));
+            QVERIFY2(!names.contains(QAccessibleActionInterface::pressAction()), qPrintable(what));
+            if (qobject_cast<Label*>(widget) != nullptr || qobject_cast<toolkit::Panel*>(widget) != nullptr ||
+                qobject_cast<toolkit::TabSheet*>(widget) != nullptr) {
+                QVERIFY2(names.isEmpty(), qPrintable(what));
+            } else if (qobject_cast<toolkit::Memo*>(widget) != nullptr) {
+                QVERIFY2(names == QStringList{QAccessibleActionInterface::setFocusAction()}, qPrintable(what));
+            }
         }
     }
 

@@ -14,6 +14,11 @@
 #include <QRegularExpression>
 #include <QResource>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -259,6 +264,58 @@ private slots:
         memo.setText(QStringLiteral("Одна длинная строка из многих слов, которая не помещается в узкое поле."));
         QCOMPARE(memo.document()->blockCount(), 1);
         QVERIFY(memo.document()->firstBlock().layout()->lineCount() > 1);
+    }
+
+    // The memo's context menu, opened by the mouse or from the keyboard, words every entry in Russian, and
+    // its entries still do what they say: copy the selection, select the whole text.
+    void memoMenuSpeaksRussian_data() {
+        QTest::addColumn<bool>("fromKeyboard");
+        QTest::newRow("right button") << false;
+        QTest::newRow("menu key") << true;
+    }
+
+    void memoMenuSpeaksRussian() {
+        QFETCH(bool, fromKeyboard);
+        Memo memo;
+        memo.resize(300, 120);
+        memo.setText(QStringLiteral("Первая строка.\r\nВторая строка."));
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        QTextCursor cursor = memo.textCursor();
+        cursor.setPosition(0);
+        cursor.setPosition(6, QTextCursor::KeepAnchor);
+        memo.setTextCursor(cursor);
+
+        const QPoint point(20, 10);
+        QWidget* receiver = fromKeyboard ? static_cast<QWidget*>(&memo) : memo.viewport();
+        QContextMenuEvent event(fromKeyboard ? QContextMenuEvent::Keyboard : QContextMenuEvent::Mouse, point,
+                                receiver->mapToGlobal(point));
+        QApplication::sendEvent(receiver, &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+
+        QStringList words;
+        QMap<QString, QAction*> byWords;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator()) {
+                continue;
+            }
+            const QString shown = action->text().section(QLatin1Char('\t'), 0, 0);
+            // Only Cyrillic letters name an entry; the key beside it is the keyboard's own.
+            QVERIFY2(!shown.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(action->text()));
+            words << shown;
+            byWords.insert(shown, action);
+        }
+        QCOMPARE(words, (QStringList{QStringLiteral("&Копировать"), QStringLiteral("Выделить &все")}));
+
+        QApplication::clipboard()->clear();
+        byWords.value(QStringLiteral("&Копировать"))->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Первая"));
+        byWords.value(QStringLiteral("Выделить &все"))->trigger();
+        QCOMPARE(memo.textCursor().selectedText(),
+                 QStringLiteral("Первая строка.") + QChar::ParagraphSeparator + QStringLiteral("Вторая строка."));
+        QCOMPARE(memo.text(), QStringLiteral("Первая строка.\r\nВторая строка."));
+        menu->close();
     }
 
     void scrollBoxClampsItsPosition_data() {

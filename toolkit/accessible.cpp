@@ -45,9 +45,26 @@ public:
         return QAccessibleWidget::text(kind);
     }
 
-    // A model is selected by a click on its picture and by nothing else.
-    QStringList actionNames() const override { return {}; }
-    void doAction(const QString&) override {}
+    // The one thing a picture does is what a left click on it does, so that a screen reader or a switch
+    // selects its model as the mouse does: the press action runs the picture's click handler.
+    QStringList actionNames() const override { return {QAccessibleActionInterface::pressAction()}; }
+
+    QString localizedActionName(const QString& name) const override {
+        return name == QAccessibleActionInterface::pressAction() ? QStringLiteral("Нажать") : QString();
+    }
+
+    QString localizedActionDescription(const QString& name) const override {
+        return name == QAccessibleActionInterface::pressAction() ? QStringLiteral("Выбрать модель") : QString();
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    void doAction(const QString& name) override {
+        auto* picture = static_cast<Picture*>(widget());
+        if (name == QAccessibleActionInterface::pressAction() && picture->OnClick) {
+            picture->OnClick();
+        }
+    }
 };
 
 // A panel or a page: a pane under its caption.

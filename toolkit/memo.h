@@ -1,7 +1,8 @@
 #pragma once
 
 // A read-only text box of several lines. CR LF separates lines, words wrap at the box's width, and the
-// text reads back exactly as it was set. Typing changes nothing.
+// text reads back exactly as it was set. Typing changes nothing. Its context menu offers what Qt's text box
+// offers, worded in Russian like the rest of the window.
 
 #include "wheel.h"
 
@@ -22,6 +23,8 @@ public:
 
 protected:
     void defaultMouseWheel(std::int32_t wheelDelta) override;
+    // The text box's own menu, in the window's language.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QWidget* wheelControl() override { return this; }

@@ -24,6 +24,11 @@ HEADINGS = ("Название модели", "Смысл:", "Пара:", "Рас
 REVERSAL_START = 48
 # A point of the detail pane, where no tool-tip shows.
 NEUTRAL_POINT = (880, 20)
+# The name of the action a click performs, as AT-SPI offers it; the tiles it is tried on: one of the
+# reversal page in view at start, and one of each page behind it.
+PRESS = "Press"
+PRESSED_IN_VIEW = 21
+PRESSED_BEHIND = (5, 69)
 
 
 # --- the catalogue, read from its sources ----------------------------------------------------------------
@@ -91,19 +96,23 @@ def expected_marks(entry):
 
 class AccessibleSession(Session):
     """A session whose program, started with its accessibility always on, finds a session bus and an
-    accessibility bus of the session's own."""
+    accessibility bus of the session's own: by the address it is given, or, when it is given none, as the
+    bus socket in its runtime folder."""
 
-    def __init__(self, program):
-        super().__init__(program, env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+    def __init__(self, program, address_given=True, env=None):
+        super().__init__(program, env=dict({"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}, **(env or {})))
+        self.address_given = address_given
         self.bus = None
 
     def start_program(self):
         if self.bus is None:
             self._start_buses()
+            if not self.address_given:
+                del self.env["DBUS_SESSION_BUS_ADDRESS"]
         return super().start_program()
 
     def _start_buses(self):
-        socket = os.path.join(self.workdir, "session-bus")
+        socket = os.path.join(self.workdir, "session-bus" if self.address_given else "bus")
         self.bus = "unix:path=" + socket
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus
         self.env.pop("AT_SPI_BUS_ADDRESS", None)
@@ -188,6 +197,15 @@ def connect(session):
     return _wait(find, 15, "the program on the accessibility bus")
 
 
+def actions_of(node):
+    """The names of the actions an accessible object offers."""
+    try:
+        action = node.queryAction()
+    except NotImplementedError:
+        return []
+    return [action.getName(index) for index in range(action.nActions)]
+
+
 def walk(node, ancestors=()):
     """Every accessible object under a node, each with its role, name and the (role, name) of its ancestors."""
     found = []
@@ -233,15 +251,20 @@ def main(program):
             checks.true("tile %d (%s) lies on the page that holds it" % (tile, name),
                         len(pages) == 1 and tile in PAGES[pages[0]])
             checks.equal("tile %d's description at start" % tile, node.description, "")
-            checks.equal("actions of tile %d" % tile, node.queryAction().nActions, 0)
+            checks.equal("actions of tile %d" % tile, actions_of(node), [PRESS])
 
         checks.equal("the page tabs", [name for _, name, _ in of_role(pyatspi.ROLE_PAGE_TAB)], list(PAGES))
+        page_control = of_role(pyatspi.ROLE_PAGE_TAB_LIST)[0][0]
         panels = {name for _, name, _ in of_role(pyatspi.ROLE_PANEL)}
         checks.true("the pages are panels under their captions", set(PAGES) <= panels)
         checks.true("the legend reads as its captions", {PAIR, TRANSITION, LINK} <= panels)
         labels = [(node, name) for node, name, _ in of_role(pyatspi.ROLE_LABEL)]
         for heading in HEADINGS:
             checks.true("a label reads %r" % heading, heading in {name for _, name in labels})
+        # Only the pictures act: no label, panel or page offers an action.
+        for role in (pyatspi.ROLE_LABEL, pyatspi.ROLE_PANEL):
+            for node, name, _ in of_role(role):
+                checks.equal("actions of %r" % name, actions_of(node), [])
 
         # The memos, top to bottom: text to read, none to edit.
         memos = [node for node, _, _ in of_role(pyatspi.ROLE_TEXT)]
@@ -320,6 +343,28 @@ def main(program):
         # A second selection leaves no mark of the first one behind.
         select(22)
         checks.true("the first selection's title is gone", entries[24]["title"] not in label_names())
+
+        # A picture's press action selects its model as a click does: on the page in front the window then
+        # looks as after the click; on the pages behind it, which no click reaches, the pane and the marks
+        # follow all the same, and the page in front stays.
+        select(PRESSED_IN_VIEW)
+        clicked = s.settled_screenshot("clicked-%d" % PRESSED_IN_VIEW)
+        for tile in (PRESSED_IN_VIEW,) + PRESSED_BEHIND:
+            select(24 if tile != 24 else 22)
+            checks.true("tile %d's press action succeeds" % tile, images[tile].queryAction().doAction(0))
+            expected = entries[tile]["recognition"]
+            try:
+                _wait(lambda: memo_texts()[0] == expected, 10, "the press on %d to show" % tile)
+            except HarnessError:
+                pass
+            s.settle()
+            verify_selected(tile)
+            checks.equal("the page in front after pressing tile %d" % tile, page_control.name,
+                         "Разворотные модели")
+            if tile == PRESSED_IN_VIEW:
+                pressed = s.settled_screenshot("pressed-%d" % tile)
+                checks.true("the window after pressing tile %d looks as after clicking it" % tile,
+                            pressed.tobytes() == clicked.tobytes())
 
         started = s.descendants()
     # The accessibility registry is no child of the session's processes; it ends shortly after its bus.

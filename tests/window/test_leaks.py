@@ -104,10 +104,34 @@ def describe(error):
     return "\n".join(lines)
 
 
+def parse_report(report, checks, shown=12):
+    """valgrind's XML report as a tree, or None with a failure that shows its first lines and those where it
+    stops reading as one document: a report that cannot be read proves nothing about losses."""
+    try:
+        with open(report, "rb") as source:
+            text = source.read()
+    except OSError as error:
+        checks.true("valgrind wrote its report to %s: %s" % (report, error), False)
+        return None
+    try:
+        return ElementTree.fromstring(text)
+    except ElementTree.ParseError as error:
+        lines = text.decode(errors="replace").splitlines()
+        line = error.position[0]
+        head = "\n".join("    " + entry for entry in lines[:shown])
+        around = "\n".join("    %d: %s" % (number + 1, lines[number])
+                           for number in range(max(0, line - 3), min(len(lines), line + 3)))
+        checks.true("valgrind's report reads as one XML document (%s); its first lines:\n%s\naround line %d:\n%s"
+                    % (error, head, line, around), False)
+        return None
+
+
 def main(program):
     if sanitized(program):
         print("skipped: %s is built with AddressSanitizer, which valgrind cannot run" % program)
         sys.exit(SKIP)
+    print("the leak check: every tile clicked in the program under valgrind's memcheck, then its exit; this takes "
+          "minutes", flush=True)
     checks = Checks()
     with tempfile.TemporaryDirectory(prefix="tarvena-leaks-") as scratch:
         run(program, scratch, checks)
@@ -150,7 +174,9 @@ def run(program, scratch, checks):
         # The leak check runs as the program ends.
         checks.equal("exit status", s.wait_for_exit(timeout=180), 0)
 
-    root = ElementTree.parse(report).getroot()
+    root = parse_report(report, checks)
+    if root is None:
+        return
     lost = {kind: 0 for kind in LOSSES}
     theirs = {kind: 0 for kind in LOSSES}
     for error in root.iter("error"):

@@ -59,6 +59,8 @@ def steady(s, timeout=90):
 
 
 def main(program):
+    print("the soak: random clicks, wheel turns and keys on the running program; this takes under a minute",
+          flush=True)
     checks = Checks()
     seed = int(os.environ.get("TARVENA_SOAK_SEED", random.SystemRandom().randrange(1, 2 ** 31)))
     print("seed", seed)
