@@ -16,10 +16,12 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTest>
 
 #include <array>
+#include <limits>
 #include <memory>
 
 using catalogue::HighlightKind;
@@ -45,6 +47,31 @@ QString textOf(QAccessibleInterface* iface) {
 // A memo text whose lines break with CR LF, one with a lone line feed, so that offsets and document
 // positions part after the first break.
 const QString Sample = QStringLiteral("Первая строка.\r\nВторая строка.\r\n\r\nЧетвёртая.\nПятая");
+
+// Short texts whose pieces are easy to count: sentences, words with punctuation between, a CR LF, a text
+// that ends with a line break and an empty one.
+const QString Short = QStringLiteral("Ab. Cd ef.\r\nGh");
+const QString Ending = QStringLiteral("Конец.\r\n");
+
+// How a screen reader asks for a piece of text: the one at an offset, or the one before or after it.
+enum class Ask { At, Before, After };
+
+QString askFor(QAccessibleTextInterface* iface, Ask ask, int offset, QAccessible::TextBoundaryType type, int* start,
+               int* end) {
+    switch (ask) {
+    case Ask::At:
+        return iface->textAtOffset(offset, type, start, end);
+    case Ask::Before:
+        return iface->textBeforeOffset(offset, type, start, end);
+    case Ask::After:
+        return iface->textAfterOffset(offset, type, start, end);
+    }
+    return {};
+}
+
+constexpr std::array BoundaryTypes{QAccessible::CharBoundary,     QAccessible::WordBoundary,
+                                   QAccessible::SentenceBoundary, QAccessible::ParagraphBoundary,
+                                   QAccessible::LineBoundary,     QAccessible::NoBoundary};
 
 } // namespace
 
@@ -300,6 +327,271 @@ private slots:
         QVERIFY(memo->viewport()->rect().translated(memo->viewport()->mapToGlobal(QPoint(0, 0))).contains(character));
         // A point in the left half of the character, where a hit lands before it.
         QCOMPARE(iface->offsetAtPoint(QPoint(character.left() + character.width() / 4, character.center().y())), start);
+    }
+
+    // What a screen reader gets when it reads a memo by characters, words, sentences, paragraphs or lines,
+    // at the ends of the text and beyond them too. "-" stands for no piece at all: an empty text at -1, -1.
+    void memoReadsPieceByPiece_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("ask");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("piece");
+        QTest::addColumn<int>("start");
+        const auto row = [](const char* name, const QString& text, QAccessible::TextBoundaryType type, Ask ask,
+                            int offset, const QString& piece, int start) {
+            QTest::newRow(name) << text << static_cast<int>(type) << static_cast<int>(ask) << offset << piece << start;
+        };
+        const QString none = QStringLiteral("-");
+        using A = QAccessible::TextBoundaryType;
+        const int n = static_cast<int>(Short.size());
+        row("char at 0", Short, A::CharBoundary, Ask::At, 0, QStringLiteral("A"), 0);
+        row("char at CR", Short, A::CharBoundary, Ask::At, 10, QStringLiteral("\r\n"), 10);
+        row("char at LF", Short, A::CharBoundary, Ask::At, 11, QStringLiteral("\r\n"), 10);
+        row("char at the last", Short, A::CharBoundary, Ask::At, n - 1, QStringLiteral("h"), n - 1);
+        row("char at the count", Short, A::CharBoundary, Ask::At, n, QString(), n);
+        row("char past the end", Short, A::CharBoundary, Ask::At, n + 1, none, -1);
+        row("char at -1", Short, A::CharBoundary, Ask::At, -1, none, -1);
+        row("char before 0", Short, A::CharBoundary, Ask::Before, 0, none, -1);
+        row("char before G", Short, A::CharBoundary, Ask::Before, 12, QStringLiteral("\r\n"), 10);
+        row("char before the count", Short, A::CharBoundary, Ask::Before, n, QStringLiteral("h"), n - 1);
+        row("char after CR", Short, A::CharBoundary, Ask::After, 10, QStringLiteral("G"), 12);
+        row("char after the last", Short, A::CharBoundary, Ask::After, n - 1, QString(), n);
+        row("char after the count", Short, A::CharBoundary, Ask::After, n, none, -1);
+        row("char before -5", Short, A::CharBoundary, Ask::Before, -5, none, -1);
+        row("char after a huge offset", Short, A::CharBoundary, Ask::After, 2147483647, none, -1);
+
+        row("word at 0", Short, A::WordBoundary, Ask::At, 0, QStringLiteral("Ab"), 0);
+        row("word at the word's end", Short, A::WordBoundary, Ask::At, 2, QStringLiteral(". "), 2);
+        row("word in the blank", Short, A::WordBoundary, Ask::At, 3, QStringLiteral(". "), 2);
+        row("word at the break", Short, A::WordBoundary, Ask::At, 11, QStringLiteral(".\r\n"), 9);
+        row("word at the last", Short, A::WordBoundary, Ask::At, n - 1, QStringLiteral("Gh"), 12);
+        row("word at the count", Short, A::WordBoundary, Ask::At, n, QStringLiteral("Gh"), 12);
+        row("word past the end", Short, A::WordBoundary, Ask::At, n + 1, none, -1);
+        row("word at -1", Short, A::WordBoundary, Ask::At, -1, none, -1);
+        row("word before 0", Short, A::WordBoundary, Ask::Before, 0, none, -1);
+        row("word before Cd", Short, A::WordBoundary, Ask::Before, 5, QStringLiteral(". "), 2);
+        row("word before the count", Short, A::WordBoundary, Ask::Before, n, QStringLiteral(".\r\n"), 9);
+        row("word after 0", Short, A::WordBoundary, Ask::After, 0, QStringLiteral(". "), 2);
+        row("word after the blank", Short, A::WordBoundary, Ask::After, 6, QStringLiteral("ef"), 7);
+        row("word after the last", Short, A::WordBoundary, Ask::After, n - 1, none, -1);
+        row("word after the count", Short, A::WordBoundary, Ask::After, n, none, -1);
+
+        row("sentence at 0", Short, A::SentenceBoundary, Ask::At, 0, QStringLiteral("Ab. "), 0);
+        row("sentence at its blank", Short, A::SentenceBoundary, Ask::At, 3, QStringLiteral("Ab. "), 0);
+        row("sentence at LF", Short, A::SentenceBoundary, Ask::At, 11, QStringLiteral("Cd ef.\r\n"), 4);
+        row("sentence at the last", Short, A::SentenceBoundary, Ask::At, n - 1, QStringLiteral("Gh"), 12);
+        row("sentence at the count", Short, A::SentenceBoundary, Ask::At, n, QStringLiteral("Gh"), 12);
+        row("sentence past the end", Short, A::SentenceBoundary, Ask::At, n + 1, none, -1);
+        row("sentence at -1", Short, A::SentenceBoundary, Ask::At, -1, none, -1);
+        row("sentence before 0", Short, A::SentenceBoundary, Ask::Before, 0, none, -1);
+        row("sentence before the count", Short, A::SentenceBoundary, Ask::Before, n, QStringLiteral("Cd ef.\r\n"), 4);
+        row("sentence after 0", Short, A::SentenceBoundary, Ask::After, 0, QStringLiteral("Cd ef.\r\n"), 4);
+        row("sentence after the last", Short, A::SentenceBoundary, Ask::After, n - 1, none, -1);
+        row("sentence after the count", Short, A::SentenceBoundary, Ask::After, n, none, -1);
+
+        row("paragraph at 0", Short, A::ParagraphBoundary, Ask::At, 0, QStringLiteral("Ab. Cd ef.\r\n"), 0);
+        row("paragraph at LF", Short, A::ParagraphBoundary, Ask::At, 11, QStringLiteral("Ab. Cd ef.\r\n"), 0);
+        row("paragraph at the count", Short, A::ParagraphBoundary, Ask::At, n, QStringLiteral("Gh"), 12);
+        row("paragraph past the end", Short, A::ParagraphBoundary, Ask::At, n + 1, none, -1);
+        row("paragraph before 0", Short, A::ParagraphBoundary, Ask::Before, 0, none, -1);
+        row("paragraph before the count", Short, A::ParagraphBoundary, Ask::Before, n, QStringLiteral("Ab. Cd ef.\r\n"),
+            0);
+        row("paragraph after 0", Short, A::ParagraphBoundary, Ask::After, 0, QStringLiteral("Gh"), 12);
+        row("paragraph after the count", Short, A::ParagraphBoundary, Ask::After, n, none, -1);
+        const int empty = static_cast<int>(Sample.indexOf(QStringLiteral("\r\n\r\n"))) + 2;
+        row("the empty paragraph", Sample, A::ParagraphBoundary, Ask::At, empty + 1, QStringLiteral("\r\n"), empty);
+        row("paragraph before the empty one", Sample, A::ParagraphBoundary, Ask::Before, empty,
+            QStringLiteral("Вторая строка.\r\n"), empty - 16);
+        row("paragraph after the empty one", Sample, A::ParagraphBoundary, Ask::After, empty,
+            QStringLiteral("Четвёртая.\n"), empty + 2);
+        row("paragraph ending in a line feed", Sample, A::ParagraphBoundary, Ask::At, empty + 12,
+            QStringLiteral("Четвёртая.\n"), empty + 2);
+        row("the empty sentence", Sample, A::SentenceBoundary, Ask::At, empty, QStringLiteral("\r\n"), empty);
+
+        row("line at 0", Short, A::LineBoundary, Ask::At, 0, QStringLiteral("Ab. Cd ef.\r\n"), 0);
+        row("line at the count", Short, A::LineBoundary, Ask::At, n, QStringLiteral("Gh"), 12);
+        row("line past the end", Short, A::LineBoundary, Ask::At, n + 1, none, -1);
+        row("line before the last", Short, A::LineBoundary, Ask::Before, n - 1, QStringLiteral("Ab. Cd ef.\r\n"), 0);
+        row("line after the last", Short, A::LineBoundary, Ask::After, n - 1, none, -1);
+
+        row("whole text at 0", Short, A::NoBoundary, Ask::At, 0, Short, 0);
+        row("whole text at the count", Short, A::NoBoundary, Ask::At, n, Short, 0);
+        row("whole text past the end", Short, A::NoBoundary, Ask::At, n + 1, none, -1);
+        row("nothing before the whole text", Short, A::NoBoundary, Ask::Before, 5, none, -1);
+        row("nothing after the whole text", Short, A::NoBoundary, Ask::After, 5, none, -1);
+
+        // After a final line break the caret stands on an empty line of its own.
+        const int e = static_cast<int>(Ending.size());
+        row("final break: char at the break", Ending, A::CharBoundary, Ask::At, e - 1, QStringLiteral("\r\n"), e - 2);
+        row("final break: word at the count", Ending, A::WordBoundary, Ask::At, e, QStringLiteral(".\r\n"), e - 3);
+        row("final break: sentence at the count", Ending, A::SentenceBoundary, Ask::At, e, Ending, 0);
+        row("final break: paragraph at the count", Ending, A::ParagraphBoundary, Ask::At, e, QString(), e);
+        row("final break: paragraph before the count", Ending, A::ParagraphBoundary, Ask::Before, e, Ending, 0);
+        row("final break: paragraph after 0", Ending, A::ParagraphBoundary, Ask::After, 0, QString(), e);
+        row("final break: line at the count", Ending, A::LineBoundary, Ask::At, e, QString(), e);
+        row("final break: line before the count", Ending, A::LineBoundary, Ask::Before, e, Ending, 0);
+
+        for (const QAccessible::TextBoundaryType type : BoundaryTypes) {
+            const QByteArray name = QByteArray::number(static_cast<int>(type));
+            row(("empty text at 0, type " + name).constData(), QString(), type, Ask::At, 0, QString(), 0);
+            row(("empty text before 0, type " + name).constData(), QString(), type, Ask::Before, 0, none, -1);
+            row(("empty text after 0, type " + name).constData(), QString(), type, Ask::After, 0, none, -1);
+            row(("empty text at 1, type " + name).constData(), QString(), type, Ask::At, 1, none, -1);
+        }
+    }
+
+    void memoReadsPieceByPiece() {
+        QFETCH(QString, text);
+        QFETCH(int, type);
+        QFETCH(int, ask);
+        QFETCH(int, offset);
+        QFETCH(QString, piece);
+        QFETCH(int, start);
+        form->Memo1->setText(text);
+        QAccessibleTextInterface* iface = accessible(form->Memo1)->textInterface();
+        int readStart = -2;
+        int readEnd = -2;
+        const QString read = askFor(iface, static_cast<Ask>(ask), offset,
+                                    static_cast<QAccessible::TextBoundaryType>(type), &readStart, &readEnd);
+        if (piece == QStringLiteral("-")) {
+            QCOMPARE(read, QString());
+            QCOMPARE(readStart, -1);
+            QCOMPARE(readEnd, -1);
+        } else {
+            QCOMPARE(read, piece);
+            QCOMPARE(readStart, start);
+            QCOMPARE(readEnd, start + static_cast<int>(piece.size()));
+        }
+    }
+
+    // For every boundary type and every offset of the text and just beyond it, the pieces lie end to end
+    // from 0 to the count, the piece at an offset holds it, and the pieces before and after it are its
+    // neighbours; each memo's own selection stays as it was.
+    void memoPiecesTileTheText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("lines with CR LF, an empty one and a lone LF") << Sample;
+        QTest::newRow("short") << Short;
+        QTest::newRow("ending with a break") << Ending;
+        QTest::newRow("a catalogue text") << text(catalogue::EntryOf(24).recognition);
+        QTest::newRow("only breaks") << QStringLiteral("\r\n\r\n");
+        QTest::newRow("one letter") << QStringLiteral("Я");
+    }
+
+    void memoPiecesTileTheText() {
+        QFETCH(QString, text);
+        for (toolkit::Memo* memo : {form->Memo1, form->Memo2, form->Memo3}) {
+            memo->setText(text);
+            QAccessibleTextInterface* iface = accessible(memo)->textInterface();
+            iface->setSelection(0, 1, 3);
+            int selectionStart = -1;
+            int selectionEnd = -1;
+            iface->selection(0, &selectionStart, &selectionEnd);
+            const int count = static_cast<int>(text.size());
+            for (const QAccessible::TextBoundaryType type : BoundaryTypes) {
+                const QString what = QStringLiteral("%1, type %2").arg(memo->objectName()).arg(type);
+                // Walk the pieces from the first one on.
+                QString joined;
+                int start = -1;
+                int end = -1;
+                QString piece = iface->textAtOffset(0, type, &start, &end);
+                QVERIFY2(start == 0, qPrintable(what));
+                int steps = 0;
+                while (start != -1) {
+                    QVERIFY2(end >= start && start == static_cast<int>(joined.size()), qPrintable(what));
+                    QVERIFY2(end > start || end == count, qPrintable(what));
+                    QCOMPARE(piece, text.mid(start, end - start));
+                    joined += piece;
+                    QVERIFY2(++steps <= count + 1, qPrintable(what + QStringLiteral(": the pieces go on")));
+                    piece = iface->textAfterOffset(start, type, &start, &end);
+                }
+                QCOMPARE(joined, text);
+                for (int offset = -2; offset <= count + 2; ++offset) {
+                    const QString where = what + QStringLiteral(", offset %1").arg(offset);
+                    int atStart = -2;
+                    int atEnd = -2;
+                    iface->textAtOffset(offset, type, &atStart, &atEnd);
+                    if (offset < 0 || offset > count) {
+                        QVERIFY2(atStart == -1 && atEnd == -1, qPrintable(where));
+                        continue;
+                    }
+                    QVERIFY2(atStart <= offset && (offset < atEnd || offset == count), qPrintable(where));
+                    int beforeStart = -2;
+                    int beforeEnd = -2;
+                    iface->textBeforeOffset(offset, type, &beforeStart, &beforeEnd);
+                    QVERIFY2(atStart == 0 ? beforeStart == -1 && beforeEnd == -1 : beforeEnd == atStart,
+                             qPrintable(where));
+                    int afterStart = -2;
+                    int afterEnd = -2;
+                    iface->textAfterOffset(offset, type, &afterStart, &afterEnd);
+                    QVERIFY2(afterStart == -1 ? atEnd == count : afterStart == atEnd, qPrintable(where));
+                }
+            }
+            int nowStart = -1;
+            int nowEnd = -1;
+            iface->selection(0, &nowStart, &nowEnd);
+            QCOMPARE(nowStart, selectionStart);
+            QCOMPARE(nowEnd, selectionEnd);
+        }
+    }
+
+    // A word is what a plain text box of Qt's own reads as the word at any offset inside it, and a line is
+    // what the memo draws on one line.
+    void memoWordsAndLinesAreTheShownOnes() {
+        const QString strength = text(catalogue::EntryOf(24).strength);
+        toolkit::Memo* memo = form->Memo3;
+        memo->setText(strength);
+        QAccessibleTextInterface* iface = accessible(memo)->textInterface();
+
+        QPlainTextEdit plain;
+        plain.setPlainText(QString(strength).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QAccessibleTextInterface* plainIface = QAccessible::queryAccessibleInterface(&plain)->textInterface();
+        QVERIFY(plainIface != nullptr);
+        int plainOffset = 0;
+        for (int offset = 0; offset < strength.size(); ++offset, ++plainOffset) {
+            if (strength.mid(offset, 2) == QStringLiteral("\r\n")) {
+                ++offset;
+                continue;
+            }
+            if (!strength.at(offset).isLetterOrNumber()) {
+                continue;
+            }
+            int start = -1;
+            int end = -1;
+            const QString word = iface->textAtOffset(offset, QAccessible::WordBoundary, &start, &end);
+            int plainStart = -1;
+            int plainEnd = -1;
+            const QString plainWord =
+                plainIface->textAtOffset(plainOffset, QAccessible::WordBoundary, &plainStart, &plainEnd);
+            QVERIFY2(word == plainWord,
+                     qPrintable(QStringLiteral("offset %1: %2, %3").arg(offset).arg(word, plainWord)));
+            QCOMPARE(end - start, plainEnd - plainStart);
+        }
+
+        // Each line's characters stand side by side, each next line below the one before.
+        int start = -1;
+        int end = -1;
+        iface->textAtOffset(0, QAccessible::LineBoundary, &start, &end);
+        int lines = 0;
+        int previousTop = std::numeric_limits<int>::min();
+        while (start != -1 && start < end) {
+            const int top = iface->characterRect(start).top();
+            QVERIFY2(top > previousTop, qPrintable(QString::number(start)));
+            for (int offset = start; offset < end; ++offset) {
+                QVERIFY2(iface->characterRect(offset).top() == top, qPrintable(QString::number(offset)));
+            }
+            previousTop = top;
+            ++lines;
+            iface->textAfterOffset(start, QAccessible::LineBoundary, &start, &end);
+        }
+        int paragraphs = 0;
+        iface->textAtOffset(0, QAccessible::ParagraphBoundary, &start, &end);
+        while (start != -1) {
+            ++paragraphs;
+            iface->textAfterOffset(start, QAccessible::ParagraphBoundary, &start, &end);
+        }
+        // The fixture wraps: there are more lines than paragraphs.
+        QVERIFY2(lines > paragraphs, qPrintable(QStringLiteral("%1 lines, %2 paragraphs").arg(lines).arg(paragraphs)));
     }
 
     void memoLinesStepDown() {

@@ -6,12 +6,17 @@
 #include "picture.h"
 #include "tabsheet.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace toolkit {
 
@@ -158,10 +163,36 @@ public:
 
     int characterCount() const override { return static_cast<int>(memo()->text().size()); }
 
+    // A screen reader reads by characters, words, sentences, lines and paragraphs. Each boundary type cuts
+    // the text into pieces that follow one another without a gap, so that every offset lies in exactly one
+    // piece and stepping to the piece before or after always moves on. A piece keeps what ends it: a word's
+    // trailing punctuation is a piece of its own, a sentence keeps its blanks and line break, a line or a
+    // paragraph its CR LF. The caret after the last character stands in the last piece, except for
+    // characters, where nothing is there, and after a final line break, where an empty line begins. An
+    // offset outside the text, or a step past either end, finds no piece: an empty text at -1, -1.
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                         int* endOffset) const override {
+        return pieceText(offset, type, 0, startOffset, endOffset);
+    }
+
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                             int* endOffset) const override {
+        return pieceText(offset, type, -1, startOffset, endOffset);
+    }
+
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                            int* endOffset) const override {
+        return pieceText(offset, type, 1, startOffset, endOffset);
+    }
+
     QRect characterRect(int offset) const override {
         const QString& all = memo()->text();
         if (offset < 0 || offset >= all.size()) {
             return {};
+        }
+        // CR LF is one line break, at the end of the line it ends.
+        if (offset > 0 && all.at(offset) == QLatin1Char('\n') && all.at(offset - 1) == QLatin1Char('\r')) {
+            --offset;
         }
         QRect rect = memo()->cursorRect(cursorAt(offset));
         rect.setWidth(memo()->fontMetrics().horizontalAdvance(all.at(offset)));
@@ -226,6 +257,87 @@ private:
             offset += pair ? 2 : 1;
         }
         return static_cast<int>(offset);
+    }
+
+    // The piece that holds an offset, or the one a step before or after it.
+    QString pieceText(int offset, QAccessible::TextBoundaryType type, int step, int* startOffset,
+                      int* endOffset) const {
+        *startOffset = -1;
+        *endOffset = -1;
+        const int count = characterCount();
+        if (offset < 0 || offset > count) {
+            return {};
+        }
+        const std::vector<int> starts = pieceStarts(type);
+        const auto holding = std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin() - 1;
+        const auto index = holding + step;
+        if (index < 0 || index >= static_cast<std::ptrdiff_t>(starts.size())) {
+            return {};
+        }
+        const auto piece = static_cast<std::size_t>(index);
+        *startOffset = starts[piece];
+        *endOffset = piece + 1 < starts.size() ? starts[piece + 1] : count;
+        return text(*startOffset, *endOffset);
+    }
+
+    // Where the pieces of a boundary type start, ascending from 0; the last piece ends at the character
+    // count.
+    std::vector<int> pieceStarts(QAccessible::TextBoundaryType type) const {
+        const QString& all = memo()->text();
+        std::vector<int> starts{0};
+        // Unicode's cuts of the text into characters (what the caret steps over: CR LF is one), words or
+        // sentences, each cut with its reasons.
+        const auto eachCut = [&all](QTextBoundaryFinder::BoundaryType unit, auto take) {
+            QTextBoundaryFinder finder(unit, all);
+            for (qsizetype cut = finder.toNextBoundary(); cut > 0; cut = finder.toNextBoundary()) {
+                take(static_cast<int>(cut), finder.boundaryReasons());
+            }
+        };
+        const int count = static_cast<int>(all.size());
+        switch (type) {
+        case QAccessible::CharBoundary:
+            // The last piece starts at the count: after the last character stands none.
+            eachCut(QTextBoundaryFinder::Grapheme, [&starts](int cut, auto) { starts.push_back(cut); });
+            break;
+        case QAccessible::WordBoundary:
+            // A piece is a word or what stands between two words.
+            eachCut(QTextBoundaryFinder::Word, [&starts, count](int cut, QTextBoundaryFinder::BoundaryReasons why) {
+                if (cut < count && (why & (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem))) {
+                    starts.push_back(cut);
+                }
+            });
+            break;
+        case QAccessible::SentenceBoundary:
+            eachCut(QTextBoundaryFinder::Sentence, [&starts, count](int cut, auto) {
+                if (cut < count) {
+                    starts.push_back(cut);
+                }
+            });
+            break;
+        case QAccessible::ParagraphBoundary:
+        case QAccessible::LineBoundary:
+            // As the memo shows its text: a paragraph for each block of its document, a line for each line
+            // the block wraps into at the memo's width.
+            for (QTextBlock block = memo()->document()->firstBlock(); block.isValid(); block = block.next()) {
+                const int blockStart = offsetOf(block.position());
+                if (blockStart > starts.back()) {
+                    starts.push_back(blockStart);
+                }
+                if (type != QAccessible::LineBoundary) {
+                    continue;
+                }
+                // The memo lays out only what it has shown; asking for a block's size lays the block out.
+                memo()->document()->documentLayout()->blockBoundingRect(block);
+                const QTextLayout* layout = block.layout();
+                for (int line = 1; line < layout->lineCount(); ++line) {
+                    starts.push_back(offsetOf(block.position() + layout->lineAt(line).textStart()));
+                }
+            }
+            break;
+        case QAccessible::NoBoundary:
+            break;
+        }
+        return starts;
     }
 
     QTextCursor cursorAt(int offset) const {
