@@ -11,6 +11,7 @@
 #include "pagecontrol.h"
 #include "panel.h"
 #include "picture.h"
+#include "scrollbox.h"
 #include "style.h"
 #include "tabsheet.h"
 
@@ -153,11 +154,11 @@ private slots:
         QFETCH(int, tile);
         QFETCH(int, pageInFront);
         const int other = tile == 24 ? 43 : 24;
-        formtest::clickTile(*form, tile);
+        support::clickTile(*form, tile);
         const QStringList clicked = shownState();
         const QString clickedFocus = focusName();
 
-        formtest::clickTile(*form, other);
+        support::clickTile(*form, other);
         QVERIFY(shownState() != clicked);
         toolkit::TabSheet* front = form->PageControl1->pages().at(static_cast<std::size_t>(pageInFront));
         form->PageControl1->setActivePage(front);
@@ -171,9 +172,9 @@ private slots:
         QCOMPARE(form->PageControl1->activePage(), front);
         // The focus goes to the tile's scroll box, as after the click, even where its page is not in front.
         QCOMPARE(focusName(), clickedFocus);
-        QCOMPARE(clickedFocus, formtest::boxOfTile(*form, tile)->objectName());
+        QCOMPARE(clickedFocus, form->pageBox(catalogue::PageOf(tile))->objectName());
         // Any other action name does nothing.
-        formtest::clickTile(*form, other);
+        support::clickTile(*form, other);
         const QStringList otherState = shownState();
         action->doAction(QAccessibleActionInterface::setFocusAction());
         action->doAction(QStringLiteral("Click"));

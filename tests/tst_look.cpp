@@ -5,7 +5,7 @@
 
 #include "Unit1.h"
 #include "colors.h"
-#include "formhelpers.h"
+#include "formtest.h"
 #include "memo.h"
 #include "pagecontrol.h"
 #include "scrollbox.h"
@@ -102,7 +102,7 @@ QString ownerOf(const QScrollBar* bar) {
 
 } // namespace
 
-class LookTest final : public formtest::FormTest {
+class LookTest final : public support::FormTest {
     Q_OBJECT
 
     // Counted before any window is painted; the last test compares with it.
@@ -163,6 +163,11 @@ private slots:
             form->SelectModel(tile);
             measureScrollBars(QStringLiteral("after selecting %1").arg(tile), measured, faults);
         }
+        // The catalogue's texts may all fit their memos; a text that reaches below both shows their handles.
+        const QString longText = QStringList(40, QStringLiteral("Строка текста")).join(QStringLiteral("\r\n"));
+        form->Memo1->setText(longText);
+        form->Memo2->setText(longText);
+        measureScrollBars(QStringLiteral("with a long text"), measured, faults);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         for (const char* bar : {"ScrollBox2 vertical", "ScrollBox3 vertical", "Memo1 vertical", "Memo2 vertical"}) {
             QVERIFY2(measured.contains(QLatin1String(bar)), bar);
@@ -271,7 +276,7 @@ private slots:
             paint();
         }
         for (int tile = 1; tile <= 69; ++tile) {
-            formtest::clickTile(*form, tile);
+            support::clickTile(*form, tile);
             paint();
             form->repaint();
         }
