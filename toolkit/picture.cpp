@@ -36,14 +36,16 @@ bool toIndices(const QImage& image, std::vector<std::uint8_t>& indices, std::vec
     std::array<int, Slots> slotIndex{};
     slotIndex.fill(-1);
     colours.clear();
-    indices.resize(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
-    std::size_t at = 0;
+    const int width = image.width();
+    const int height = image.height();
+    indices.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::uint8_t* out = indices.data();
     QRgb last = 0;
     std::uint8_t lastIndex = 0;
     bool any = false;
-    for (int y = 0; y < image.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const QRgb colour = line[x];
             if (!any || colour != last) {
                 std::size_t slot = (colour * 2654435761U) >> 22;
@@ -61,7 +63,7 @@ bool toIndices(const QImage& image, std::vector<std::uint8_t>& indices, std::vec
                 lastIndex = static_cast<std::uint8_t>(slotIndex[slot]);
                 any = true;
             }
-            indices[at++] = lastIndex;
+            *out++ = lastIndex;
         }
     }
     colours.shrink_to_fit();
@@ -108,10 +110,13 @@ QImage Picture::cachedImage() const {
     QImage image(cachedSize_, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(cachedRatio_);
     const std::uint8_t* index = indices_.data();
-    for (int y = 0; y < cachedSize_.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < cachedSize_.width(); ++x) {
-            line[x] = colours_[*index++];
+    const QRgb* colours = colours_.data();
+    const int width = cachedSize_.width();
+    uchar* bits = image.bits();
+    for (int y = 0; y < cachedSize_.height(); ++y, bits += image.bytesPerLine(), index += width) {
+        auto* line = reinterpret_cast<QRgb*>(bits);
+        for (int x = 0; x < width; ++x) {
+            line[x] = colours[index[x]];
         }
     }
     return image;
