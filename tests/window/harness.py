@@ -87,10 +87,7 @@ class Session:
     def _start_display(self):
         for _ in range(5):
             self.display = ":%d" % _free_display()
-            # No session bus unless a test starts one of its own: with none named, the bus library would
-            # fork to launch one, and a fork under valgrind writes a second report into the first.
-            self.env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.workdir,
-                            DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(self.workdir, "no-session-bus"))
+            self.env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.workdir)
             self.env.pop("WAYLAND_DISPLAY", None)
             self.env.pop("QT_QPA_PLATFORM", None)
             server = self._spawn(["Xvfb", self.display, "-screen", "0", self.screen, "-nolisten", "tcp",
