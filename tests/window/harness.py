@@ -204,14 +204,19 @@ class Session:
             self._steady_screen(timeout, quiet_ms)
 
     def _steady_screen(self, timeout, quiet_ms):
+        # A window that is gone changes no more.
         deadline = time.monotonic() + timeout
-        previous = self.screenshot()
-        while time.monotonic() < deadline:
-            time.sleep(quiet_ms / 1000)
-            current = self.screenshot()
-            if current.tobytes() == previous.tobytes():
-                return
-            previous = current
+        try:
+            previous = self.screenshot()
+            while time.monotonic() < deadline:
+                time.sleep(quiet_ms / 1000)
+                current = self.screenshot()
+                if current.tobytes() == previous.tobytes():
+                    return
+                previous = current
+        except HarnessError:
+            if self.app.poll() is None and self._find_window() == self.window:
+                raise
 
     def settle(self, timeout=10, quiet_ms=None):
         """Waits until the program has repainted what it was sent: the window has stopped changing."""
