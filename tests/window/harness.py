@@ -204,14 +204,19 @@ class Session:
             self._steady_screen(timeout, quiet_ms)
 
     def _steady_screen(self, timeout, quiet_ms):
+        # A window that is gone changes no more.
         deadline = time.monotonic() + timeout
-        previous = self.screenshot()
-        while time.monotonic() < deadline:
-            time.sleep(quiet_ms / 1000)
-            current = self.screenshot()
-            if current.tobytes() == previous.tobytes():
-                return
-            previous = current
+        try:
+            previous = self.screenshot()
+            while time.monotonic() < deadline:
+                time.sleep(quiet_ms / 1000)
+                current = self.screenshot()
+                if current.tobytes() == previous.tobytes():
+                    return
+                previous = current
+        except HarnessError:
+            if self.app.poll() is None and self._find_window() == self.window:
+                raise
 
     def settle(self, timeout=10, quiet_ms=None):
         """Waits until the program has repainted what it was sent: the window has stopped changing."""
@@ -295,7 +300,6 @@ class Session:
 QUIET_MS = 200
 
 PAGE_TAB_CENTRES = {"continuation": (70, 13), "reversal": (205, 13), "help": (300, 13)}
-SILVER = (192, 192, 192)
 # How wide and high a page shows its tiles at the lowest window height, beside its scroll bar.
 PAGE_VIEW_SIZE = (405, 514)
 
@@ -318,7 +322,18 @@ def tile_table():
     return _tile_table
 
 
+# The colours of the frames and pages, as the table gives them from the program's own definitions.
+_COLOURS = {"SKY_BLUE": "unmarked", "PAIR": "pair", "TRANSITION": "transition", "LINK": "link", "SILVER": "silver"}
+
+
+def colour(name):
+    """A colour of the table ("unmarked", "pair", "transition", "link", "silver") as an RGB tuple."""
+    return tuple(tile_table()["colours"][name])
+
+
 def __getattr__(name):
+    if name in _COLOURS:
+        return colour(_COLOURS[name])
     # Where the tile pages show on the client area, and the part of a page view its tiles can cover.
     if name == "PAGE_ORIGIN":
         return tuple(tile_table()["page_content_origin"])
@@ -356,6 +371,7 @@ def frame_faults(shot, tiles, position, scale=1):
     beyond it the page's silver. With scale, the screenshot is in device pixels of that ratio."""
     faults = []
     origin = tile_table()["page_content_origin"]
+    silver = colour("silver")
     for tile in tiles:
         x, y, w, h = frame_rect(tile)
         middle_x, middle_y = x + w // 2, y + h // 2
@@ -370,7 +386,7 @@ def frame_faults(shot, tiles, position, scale=1):
             edge = [scale * (origin[0] + ex) + (scale - 1 if ox > 0 else 0),
                     scale * (origin[1] + ey - position) + (scale - 1 if oy > 0 else 0)]
             outside = (edge[0] + ox, edge[1] + oy)
-            if shot.getpixel(tuple(edge)) == SILVER or shot.getpixel(outside) != SILVER:
+            if shot.getpixel(tuple(edge)) == silver or shot.getpixel(outside) != silver:
                 faults.append("frame %d's %s edge is not at %d" % (tile, side, ex if ox else ey))
     return faults
 

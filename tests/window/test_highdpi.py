@@ -6,13 +6,10 @@ import sys
 
 from PIL import Image, ImageChops, ImageStat
 
-from harness import Checks, Session, frame_faults, tile_point
+from harness import PAIR, SKY_BLUE, Checks, Session, frame_faults, tile_point
 
 PICTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pictures")
 RATIO = 2
-SKY_BLUE = (166, 202, 240)
-SILVER = (192, 192, 192)
-PAIR = (128, 128, 128)
 REVERSAL_START = 48
 # The docked pictures of the reversal page that show whole at its start: its first three rows below the top.
 WHOLE_AT_START = range(21, 30)

@@ -2,12 +2,7 @@
 
 import sys
 
-from harness import PAGE_TAB_CENTRES, Checks, Session, frame_faults, tile_point
-
-SKY_BLUE = (166, 202, 240)
-SILVER = (192, 192, 192)
-PAIR = (128, 128, 128)
-LINK = (128, 128, 0)
+from harness import LINK, PAGE_TAB_CENTRES, PAIR, SILVER, SKY_BLUE, Checks, Session, frame_faults, tile_point
 
 # A point inside each frame that no drawing covers: the clear strip along the picture's left edge.
 STRIP = dict(dx=5, dy=65)

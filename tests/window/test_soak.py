@@ -9,9 +9,8 @@ import random
 import sys
 import time
 
-from harness import PAGE_TAB_CENTRES, Checks, Session, tile_point
+from harness import PAGE_TAB_CENTRES, PAIR, Checks, Session, tile_point
 
-PAIR = (128, 128, 128)
 SOAK_SECONDS = 30
 ACTIONS_PER_BATCH = 25
 # A point inside each frame that no drawing covers: the clear strip along the picture's left edge.
