@@ -91,8 +91,6 @@ class AccessibilityTest final : public support::FormTest {
 
     QString legendWordsFor(HighlightKind kind) const { return legendWordsFor(support::markColour(kind)); }
 
-    static int pageOfTile(int tile) { return tile <= 17 ? 0 : (tile <= 67 ? 1 : 2); }
-
     // What the window shows of a selection: the pane's texts and every frame's colour.
     QStringList shownState() const {
         QStringList state;
@@ -143,7 +141,7 @@ private slots:
         QTest::addColumn<int>("tile");
         QTest::addColumn<int>("pageInFront");
         for (int tile = 1; tile <= 69; ++tile) {
-            QTest::addRow("tile %d", tile) << tile << pageOfTile(tile);
+            QTest::addRow("tile %d", tile) << tile << static_cast<int>(catalogue::PageOf(tile));
         }
         QTest::newRow("tile 5 behind the reversal page") << 5 << 1;
         QTest::newRow("tile 40 behind the help page") << 40 << 2;
@@ -160,7 +158,7 @@ private slots:
 
         support::clickTile(*form, other);
         QVERIFY(shownState() != clicked);
-        toolkit::TabSheet* front = form->PageControl1->pages().at(static_cast<std::size_t>(pageInFront));
+        toolkit::TabSheet* front = form->pageSheet(static_cast<catalogue::ModelPage>(pageInFront));
         form->PageControl1->setActivePage(front);
         QApplication::processEvents();
         QAccessibleActionInterface* action = accessible(form->Image[static_cast<std::size_t>(tile)])->actionInterface();

@@ -14,10 +14,9 @@ import tempfile
 import time
 import xml.etree.ElementTree as ElementTree
 
-from harness import PAGE_ORIGIN, PAGE_TAB_CENTRES, Checks, Session, tile_origin
+from harness import PAGE_ORIGIN, PAGE_TAB_CENTRES, PAIR, Checks, Session, tile_origin
 
 SKIP = 77
-PAIR = (128, 128, 128)
 VISIBLE_HEIGHT = 514
 # How far the wheel moves a page per notch (towards the user): 12 px on the reversal page, 6 px on the other.
 NOTCH = {"reversal": 12, "continuation": 6}
