@@ -5,6 +5,9 @@
 #include "picture.h"
 
 #include <QPalette>
+#include <QScreen>
+
+#include <algorithm>
 
 #include <ranges>
 
@@ -28,6 +31,27 @@ void Form::setClientLimits(int width, int minHeight, int maxHeight) {
 void Form::setClientHeight(int height) {
     resize(width(), height);
     realign();
+}
+
+void Form::placeOnScreen(QPoint usual, QSize frame) {
+    frame_ = frame;
+    const QRect area = screenWorkArea();
+    const QSize outer = size() + frame;
+    const auto within = [](int place, int length, int first, int room) {
+        return std::max(first, std::min(place, first + room - length));
+    };
+    move(within(usual.x(), outer.width(), area.left(), area.width()),
+         within(usual.y(), outer.height(), area.top(), area.height()));
+}
+
+bool Form::fitsScreen() const {
+    const QSize least = leastOuterSize();
+    const QRect area = screenWorkArea();
+    return least.width() <= area.width() && least.height() <= area.height();
+}
+
+QRect Form::screenWorkArea() const {
+    return screen()->availableGeometry();
 }
 
 QWidget* Form::controlAtPos(QPoint clientPos) const {
