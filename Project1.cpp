@@ -88,12 +88,16 @@ QString screenProblem(const QWidget& window) {
     // A scale of 0, below 0, not a number, or so far out that the screen has no size left or more than a
     // widget can have.
     const qreal scale = screen->devicePixelRatio();
-    const QSize size = screen->geometry().size();
-    const auto measurable = [](int length) { return length > 0 && length <= QWIDGETSIZE_MAX; };
-    // A window less than a pixel high or wide is none.
+    // Counted wide: at such a scale the screen's size overflows an int.
+    const QRect geometry = screen->geometry();
+    const auto measurable = [](int first, int last) {
+        const long long length = static_cast<long long>(last) - first + 1;
+        return length > 0 && length <= QWIDGETSIZE_MAX;
+    };
+    // A window less than half a pixel high or wide is drawn as none.
     const qreal least = std::min(window.minimumWidth(), window.minimumHeight()) * scale;
-    if (!std::isfinite(scale) || scale <= 0 || !measurable(size.width()) || !measurable(size.height()) ||
-        std::lround(least) < 1) {
+    if (!std::isfinite(scale) || scale <= 0 || !measurable(geometry.left(), geometry.right()) ||
+        !measurable(geometry.top(), geometry.bottom()) || !(least >= 0.5)) {
         const QString asked = qEnvironmentVariable("QT_SCALE_FACTOR");
         return QStringLiteral("no window can be shown at a scale factor of %1%2")
             .arg(scale)

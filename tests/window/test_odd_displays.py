@@ -1,12 +1,14 @@
 """Displays the window cannot be shown on end in one clear line and status 1; the others show it.
 
 Colour depths below 15 bits, platform plug-ins that are missing or cannot start, scale factors that leave
-no window and Qt told to end at its first warning each get a line that names the cause. Screens of 15 to 30
-bits show and draw the window, and on a small screen at a larger scale the window stands where it fits.
+no window and Qt told to end at its first warning each get a line that names the cause, and so does an X
+server that goes away. Screens of 15 to 30 bits show and draw the window, and on a small screen at a
+larger scale the window stands where it fits.
 """
 
 import os
 import resource
+import signal
 import subprocess
 import sys
 
@@ -87,6 +89,21 @@ def main(program):
                 checks.equal("what the program said at depth %d" % depth, s.program_output(), "")
         except HarnessError as error:
             checks.true("the window shows at depth %d: %s" % (depth, error), False)
+
+    # The X server going away under the window ends the program with Qt's one line and status 1, and, in the
+    # sanitizer build, with no report of what the libraries had not released yet.
+    with Session(program) as s:
+        s.click(*tile_point(24, REVERSAL_START))
+        server = s.processes[0]
+        os.killpg(server.pid, signal.SIGKILL)
+        server.wait()
+        try:
+            status = s.app.wait(timeout=IDLE_LIMIT)
+        except subprocess.TimeoutExpired:
+            status = None
+        said = s.program_output().splitlines()
+        checks.equal("exit status when the X server goes away", status, 1)
+        checks.equal("lines said when the X server goes away, from %r" % said[:3], len(said), 1)
 
     # A 1366 x 768 screen: at 96 dpi the window stands at its usual place; at 120 dpi it would stand partly
     # below the screen and moves up and left into it, no further than it takes; at 144 dpi even its least
