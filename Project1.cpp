@@ -17,7 +17,8 @@
 
 namespace {
 
-// What Qt says while it connects to the display, held back until it is known whether the display answers.
+// What Qt says while it connects to the display and the window is made, held back until it is known whether
+// the window can be shown.
 std::vector<std::pair<QtMsgType, QString>> startupMessages;
 QtMessageHandler defaultHandler = nullptr;
 
@@ -50,8 +51,10 @@ QString quoted(const QString& text) {
 // Why Qt could not start: the platform plug-in that was asked for, or the display it was to connect to.
 QString startupFailure(const QString& fatal) {
     const QString asked = qEnvironmentVariable("QT_QPA_PLATFORM");
-    const bool askedForX = asked.isEmpty() || asked.split(QLatin1Char(';')).contains(QStringLiteral("xcb")) ||
-                           asked.startsWith(QStringLiteral("xcb:"));
+    const QStringList platforms = asked.split(QLatin1Char(';'));
+    const bool askedForX = asked.isEmpty() || std::any_of(platforms.begin(), platforms.end(), [](const QString& name) {
+                               return name.section(QLatin1Char(':'), 0, 0) == QStringLiteral("xcb");
+                           });
     if (!askedForX) {
         static const QRegularExpression notFound(QStringLiteral("Could not find the Qt platform plugin \"([^\"]*)\""));
         for (const auto& [type, message] : startupMessages) {
