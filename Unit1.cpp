@@ -28,6 +28,8 @@ constexpr int ClientWidth = 904;
 constexpr int ClientHeight = 546;
 constexpr int MaxClientHeight = 878;
 constexpr QPoint WindowPosition{210, 133};
+// The frame and title bar around the client area, as the layout was designed: 912 x 580 outside.
+constexpr QSize WindowFrame{8, 34};
 constexpr int PageControlWidth = 441;
 
 enum class Face { Window, Title, Heading, Caption, Text };
@@ -184,7 +186,7 @@ TForm1::TForm1(QWidget* parent)
     setFont(fontOf(Face::Window));
     setClientLimits(ClientWidth, ClientHeight, MaxClientHeight);
     resize(ClientWidth, ClientHeight);
-    move(WindowPosition);
+    placeOnScreen(WindowPosition, WindowFrame);
     OnMouseWheel = [this](QWidget* sender, toolkit::ShiftState shift, std::int32_t delta, QPoint pos, bool& handled) {
         FormMouseWheel(sender, shift, delta, pos, handled);
     };

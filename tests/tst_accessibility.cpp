@@ -593,6 +593,50 @@ private slots:
         QVERIFY2(lines > paragraphs, qPrintable(QStringLiteral("%1 lines, %2 paragraphs").arg(lines).arg(paragraphs)));
     }
 
+    // Offsets far outside the text, as any client may send, are held to the text: a range reads and selects
+    // what of it lies in the text, and a character outside it has no place.
+    void memoRangesKeepToTheText_data() {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("heldStart");
+        QTest::addColumn<int>("heldEnd");
+        const int n = static_cast<int>(Sample.size());
+        constexpr int most = std::numeric_limits<int>::max();
+        constexpr int least = std::numeric_limits<int>::min();
+        QTest::newRow("the whole range of offsets") << 0 << most << 0 << n;
+        QTest::newRow("from below the start") << least << 3 << 0 << 3;
+        QTest::newRow("beyond the end") << n + 1 << most << n << n;
+        QTest::newRow("reversed") << most << 2 << n << 2;
+    }
+
+    void memoRangesKeepToTheText() {
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(int, heldStart);
+        QFETCH(int, heldEnd);
+        toolkit::Memo* memo = form->Memo2;
+        memo->setText(Sample);
+        QAccessibleTextInterface* iface = accessible(memo)->textInterface();
+        QCOMPARE(iface->text(start, end), Sample.mid(heldStart, std::max(heldEnd - heldStart, 0)));
+        iface->setSelection(0, start, end);
+        int readStart = -1;
+        int readEnd = -1;
+        iface->selection(0, &readStart, &readEnd);
+        if (heldStart == heldEnd) {
+            QCOMPARE(iface->selectionCount(), 0);
+        } else {
+            QCOMPARE(std::minmax(readStart, readEnd), std::minmax(heldStart, heldEnd));
+        }
+        iface->setCursorPosition(end);
+        QCOMPARE(iface->cursorPosition(), heldEnd);
+        iface->scrollToSubstring(start, end);
+        for (const int outside :
+             {-1, static_cast<int>(Sample.size()), std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+            QVERIFY2(iface->characterRect(outside).isNull(), qPrintable(QString::number(outside)));
+        }
+        QCOMPARE(memo->text(), Sample);
+    }
+
     void memoLinesStepDown() {
         toolkit::Memo* memo = form->Memo2;
         memo->setText(Sample);

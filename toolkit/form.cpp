@@ -4,6 +4,10 @@
 #include "graphiccontrol.h"
 
 #include <QPalette>
+#include <QScreen>
+
+#include <algorithm>
+#include <limits>
 
 #include <ranges>
 
@@ -21,6 +25,38 @@ Form::Form(QWidget* parent)
 void Form::setClientLimits(int width, int minHeight, int maxHeight) {
     setMinimumSize(width, minHeight);
     setMaximumSize(width, maxHeight);
+}
+
+namespace {
+
+// How far a work area reaches, counted wide: at an absurd scale Qt gives a screen whose size overflows an int.
+long long extent(int first, int last) {
+    return static_cast<long long>(last) - first + 1;
+}
+
+} // namespace
+
+void Form::placeOnScreen(QPoint usual, QSize frame) {
+    frame_ = frame;
+    const QRect area = screenWorkArea();
+    const QSize outer = size() + frame;
+    const auto within = [](int place, int length, int first, int last) {
+        const long long placed = std::max<long long>(first, std::min<long long>(place, last + 1LL - length));
+        return static_cast<int>(
+            std::clamp<long long>(placed, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    };
+    move(within(usual.x(), outer.width(), area.left(), area.right()),
+         within(usual.y(), outer.height(), area.top(), area.bottom()));
+}
+
+bool Form::fitsScreen() const {
+    const QSize least = leastOuterSize();
+    const QRect area = screenWorkArea();
+    return least.width() <= extent(area.left(), area.right()) && least.height() <= extent(area.top(), area.bottom());
+}
+
+QRect Form::screenWorkArea() const {
+    return screen()->availableGeometry();
 }
 
 QWidget* Form::controlAtPos(QPoint clientPos) const {

@@ -141,8 +141,11 @@ def run(program, scratch, checks):
     report = os.path.join(scratch, "memcheck.xml")
     wrapper = os.path.join(scratch, "tarvena-under-valgrind")
     with open(wrapper, "w") as script:
+        # A library that forks a helper (libdbus starting a session bus) leaves the child silent, so that its
+        # report does not run into the program's in the one file.
         script.write("#!/bin/sh\nexec valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite,indirect "
-                     "--errors-for-leak-kinds=definite,indirect --num-callers=40 --xml=yes --xml-file=%s %s\n"
+                     "--errors-for-leak-kinds=definite,indirect --num-callers=40 --child-silent-after-fork=yes "
+                     "--xml=yes --xml-file=%s %s\n"
                      % (report, os.path.realpath(program)))
     os.chmod(wrapper, 0o755)
 
