@@ -39,6 +39,7 @@ enum class Face { Window, Title, Heading, Caption, Text };
 
 QFont fontOf(Face face) {
     QFont font(QString::fromLatin1(FontFamily));
+    // Without shaping, like the default font of the fixed style (see applyFixedStyle).
     font.setStyleHint(QFont::SansSerif, QFont::PreferNoShaping);
     switch (face) {
     case Face::Window:
