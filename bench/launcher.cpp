@@ -239,34 +239,51 @@ public:
             return std::nullopt;
         }
         XDamageSubtract(display_, damages_[window_], None, parts_);
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display_, window_, &attributes) == 0 || attributes.map_state != IsViewable) {
-            mirror_ = Frame();
+        return readRegion(parts_);
+    }
+
+    // Waits until the window has not changed for the given time and returns its picture then, with the
+    // moment the last change was reported. While changes come they are only collected, not read back, so
+    // that no read holds up the drawing or the report of its last change: each report is noted as it
+    // arrives, to the microsecond.
+    std::optional<std::pair<Frame, Clock::time_point>> quietChange(Clock::duration quiet, Clock::time_point deadline) {
+        if (window_ == None) {
             return std::nullopt;
         }
-        std::vector<XRectangle> rectangles;
-        if (mirror_.width != attributes.width || mirror_.height != attributes.height) {
-            mirror_.width = attributes.width;
-            mirror_.height = attributes.height;
-            mirror_.pixels.assign(static_cast<std::size_t>(mirror_.width) * static_cast<std::size_t>(mirror_.height),
-                                  0);
-            rectangles.push_back(
-                {0, 0, static_cast<unsigned short>(mirror_.width), static_cast<unsigned short>(mirror_.height)});
-        } else {
-            int count = 0;
-            XRectangle* damaged = XFixesFetchRegion(display_, parts_, &count);
-            if (damaged != nullptr) {
-                rectangles.assign(damaged, damaged + count);
-                XFree(damaged);
+        const XserverRegion collected = XFixesCreateRegion(display_, nullptr, 0);
+        std::optional<Clock::time_point> last;
+        for (;;) {
+            bool changed = false;
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (handle(event)) {
+                    changed = true;
+                    XDamageSubtract(display_, damages_[window_], None, parts_);
+                    XFixesUnionRegion(display_, collected, collected, parts_);
+                }
             }
-        }
-        for (const XRectangle& rectangle : rectangles) {
-            if (!readBack(rectangle, attributes)) {
-                mirror_ = Frame();
-                return std::nullopt;
+            const Clock::time_point now = Clock::now();
+            if (changed) {
+                last = now;
             }
+            const Clock::time_point until = last ? std::min(*last + quiet, deadline) : deadline;
+            if (now >= until) {
+                break;
+            }
+            pollfd descriptor{ConnectionNumber(display_), POLLIN, 0};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
+            poll(&descriptor, 1, static_cast<int>(left) + 1);
         }
-        return mirror_;
+        std::optional<Frame> frame;
+        if (last) {
+            frame = readRegion(collected);
+        }
+        XFixesDestroyRegion(display_, collected);
+        if (!frame) {
+            return std::nullopt;
+        }
+        return std::pair{std::move(*frame), *last};
     }
 
     ~Watcher() { releaseSharedMemory(); }
@@ -283,6 +300,38 @@ public:
     }
 
 private:
+    // Brings the mirror up to date in the given region of the window (the whole window when its size changed).
+    std::optional<Frame> readRegion(XserverRegion region) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display_, window_, &attributes) == 0 || attributes.map_state != IsViewable) {
+            mirror_ = Frame();
+            return std::nullopt;
+        }
+        std::vector<XRectangle> rectangles;
+        if (mirror_.width != attributes.width || mirror_.height != attributes.height) {
+            mirror_.width = attributes.width;
+            mirror_.height = attributes.height;
+            mirror_.pixels.assign(static_cast<std::size_t>(mirror_.width) * static_cast<std::size_t>(mirror_.height),
+                                  0);
+            rectangles.push_back(
+                {0, 0, static_cast<unsigned short>(mirror_.width), static_cast<unsigned short>(mirror_.height)});
+        } else {
+            int count = 0;
+            XRectangle* damaged = XFixesFetchRegion(display_, region, &count);
+            if (damaged != nullptr) {
+                rectangles.assign(damaged, damaged + count);
+                XFree(damaged);
+            }
+        }
+        for (const XRectangle& rectangle : rectangles) {
+            if (!readBack(rectangle, attributes)) {
+                mirror_ = Frame();
+                return std::nullopt;
+            }
+        }
+        return mirror_;
+    }
+
     // Copies one rectangle of the window, clipped to it, into the mirror. Through shared memory when the
     // server offers it: a whole window read through the socket takes the server several milliseconds.
     bool readBack(const XRectangle& rectangle, const XWindowAttributes& attributes) {
@@ -578,7 +627,7 @@ std::vector<double> timeClicks(Display* display, Watcher& watcher, const Clicks&
         const Clock::time_point pressed = Clock::now();
         click(display);
         for (;;) {
-            auto frame = watcher.next(pressed + std::chrono::seconds(10));
+            auto frame = watcher.quietChange(Quiet, pressed + std::chrono::seconds(10));
             if (!frame) {
                 watcher.stopProgram();
                 fail("a click never completed its picture");

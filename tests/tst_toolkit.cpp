@@ -215,6 +215,8 @@ private slots:
         QTest::newRow("CR LF") << "A\r\nB" << QStringList{"A", "B"};
         QTest::newRow("trailing CR") << "\rA\r" << QStringList{"", "A", ""};
         QTest::newRow("lone LF") << "A\nB" << QStringList{"A", "B"};
+        QTest::newRow("LF then CR") << "A\n\rB" << QStringList{"A", "", "B"};
+        QTest::newRow("CR LF at the end") << "A\r\n" << QStringList{"A", ""};
     }
 
     void labelLines() {

@@ -5,7 +5,6 @@
 #include <QAccessible>
 #include <QEvent>
 #include <QPainter>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +13,24 @@ namespace toolkit {
 
 namespace {
 
+// A line ends at CR LF, a lone CR or a lone LF. Split by hand: a regular expression would bring in its
+// library's pages and its compiled pattern for this alone.
 QStringList splitLines(const QString& text) {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    return text.split(lineBreak);
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar character = text.at(at);
+        if (character != u'\r' && character != u'\n') {
+            continue;
+        }
+        lines.append(text.mid(start, at - start));
+        if (character == u'\r' && at + 1 < text.size() && text.at(at + 1) == u'\n') {
+            ++at;
+        }
+        start = at + 1;
+    }
+    lines.append(text.mid(start));
+    return lines;
 }
 
 } // namespace

@@ -10,14 +10,17 @@
 #include <QStyleOption>
 #include <QTabBar>
 
+#include <utility>
+
 namespace toolkit {
 
 namespace {
 
-// Qt's raster engine hands a fill of many spans to its worker threads when the colour is a gradient or is
-// not opaque: Fusion's scroll bars, the tab pane's frame and the focus mark are drawn that way. Here they
-// are drawn flat, in opaque colours and in rectangles, which the engine fills on the calling thread.
-// Everything else is Fusion's.
+// Qt's raster engine hands a fill of many spans to its pool of worker threads when its colour is not
+// opaque or when it fills a path: Fusion draws its scroll bars, the tab pane's frame and the focus mark with
+// translucent lines, and strokes its tabs as paths above a device pixel ratio of 1. Here they are drawn
+// flat, as rectangles in opaque colours, which the engine fills on the calling thread. Everything else is
+// Fusion's.
 class FixedStyle final : public QProxyStyle {
 public:
     FixedStyle()
@@ -79,8 +82,7 @@ private:
     }
 
     // The colours are taken from the button face, which no control changes: a scroll bar looks the same
-    // in a silver box as in a white memo.
-    // Fusion's outline of frames and grooves.
+    // in a silver box as in a white memo. Fusion's outline of frames and grooves:
     static QColor outline(const QPalette& palette) { return palette.button().color().darker(140); }
     // The face of the tab pane and of the arrow buttons, near-white.
     static QColor face(const QPalette& palette) { return palette.button().color().lighter(105); }
@@ -203,12 +205,11 @@ private:
         const QPointF centre = QRectF(face).center();
         constexpr qreal Half = 3.5;
         constexpr qreal Depth = 2.0;
+        const qreal tip = pointsBack ? -Depth : Depth;
         QPolygonF arrow;
         if (horizontal) {
-            const qreal tip = pointsBack ? -Depth : Depth;
             arrow << centre + QPointF(tip, 0) << centre + QPointF(-tip, -Half) << centre + QPointF(-tip, Half);
         } else {
-            const qreal tip = pointsBack ? -Depth : Depth;
             arrow << centre + QPointF(0, tip) << centre + QPointF(-Half, -tip) << centre + QPointF(Half, -tip);
         }
         painter->save();

@@ -46,9 +46,12 @@ def main(program):
                          SKY_BLUE)
         checks.equal("frames where the table has them, in device pixels",
                      frame_faults(shot, range(18, 68), REVERSAL_START, RATIO), [])
+        # The detail pane's sunken border, darker then darkest, in device columns 882 and 883, between the page
+        # control's lighter frame and the pane's face.
         face = shot.getpixel(device((443, 300)))
-        checks.true("the detail pane's border starts at device column 882",
-                    shot.getpixel((881, 600)) == face and shot.getpixel((882, 600)) != face)
+        grey = [shot.getpixel((x, 600))[0] for x in (881, 882, 883)]
+        checks.true("the detail pane's border starts at device column 882: %s" % grey,
+                    grey[0] > grey[1] > grey[2] and shot.getpixel((884, 600)) == face)
 
         size = RATIO * DOCKED
         for tile in WHOLE_AT_START:
