@@ -18,6 +18,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
 
@@ -131,6 +132,13 @@ private slots:
             // A picture offers one action, the press that a click performs.
             QVERIFY(iface->actionInterface() != nullptr);
             QCOMPARE(iface->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+            // What a screen reader says of it is Russian, like every word of the window.
+            for (const QString& said :
+                 {iface->actionInterface()->localizedActionName(QAccessibleActionInterface::pressAction()),
+                  iface->actionInterface()->localizedActionDescription(QAccessibleActionInterface::pressAction())}) {
+                QVERIFY2(!said.isEmpty() && !said.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
+                         qPrintable(said));
+            }
         }
     }
 

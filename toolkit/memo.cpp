@@ -19,21 +19,15 @@ namespace toolkit {
 
 namespace {
 constexpr int Notch = 120;
-// Qt names the standard actions of a text box's menu by what they do. Their words, as Russian desktop
-// programs word them, with the accelerator on a letter of the Russian word; the key to the right of the
-// tab stays Qt's.
+// Qt names the standard actions of a text box's menu by what they do. A read-only text box offers only
+// these two; their words as Russian desktop programs word them, the accelerator on a letter of the Russian
+// word. The key to the right of the tab stays Qt's.
 struct MenuWords {
     const char* action;
     const char* words;
 };
-constexpr std::array<MenuWords, 8> RussianMenuWords{{
-    {"edit-undo", "&Отменить"},
-    {"edit-redo", "&Повторить"},
-    {"edit-cut", "&Вырезать"},
+constexpr std::array<MenuWords, 2> RussianMenuWords{{
     {"edit-copy", "&Копировать"},
-    {"link-copy", "Копировать &адрес ссылки"},
-    {"edit-paste", "Вст&авить"},
-    {"edit-delete", "&Удалить"},
     {"select-all", "Выделить &все"},
 }};
 

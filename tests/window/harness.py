@@ -19,6 +19,7 @@ file that TARVENA_TILE_TABLE names; without it the harness fails.
 import contextlib
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -45,9 +46,22 @@ def _wait(predicate, timeout, what):
     raise HarnessError("timed out waiting for " + what)
 
 
+def _abstract_displays():
+    """The display numbers whose X socket listens in the abstract namespace. An X server of a container or
+    a chroot that shares this network namespace holds one without a lock file in this /tmp, and clients
+    here would reach it first."""
+    try:
+        with open("/proc/net/unix") as table:
+            return {int(number) for number in re.findall(r"@/tmp/\.X11-unix/X(\d+)", table.read())}
+    except OSError:
+        return set()
+
+
 def _free_display():
+    taken = _abstract_displays()
     for number in range(90, 400):
-        if not os.path.exists("/tmp/.X%d-lock" % number) and not os.path.exists("/tmp/.X11-unix/X%d" % number):
+        if number not in taken and not os.path.exists("/tmp/.X%d-lock" % number) \
+                and not os.path.exists("/tmp/.X11-unix/X%d" % number):
             return number
     raise HarnessError("no free display number")
 

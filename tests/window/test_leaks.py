@@ -130,7 +130,7 @@ def main(program):
         print("skipped: %s is built with AddressSanitizer, which valgrind cannot run" % program)
         sys.exit(SKIP)
     print("the leak check: every tile clicked in the program under valgrind's memcheck, then its exit; this takes "
-          "minutes", flush=True)
+          "a minute or so", flush=True)
     checks = Checks()
     with tempfile.TemporaryDirectory(prefix="tarvena-leaks-") as scratch:
         run(program, scratch, checks)

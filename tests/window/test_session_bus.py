@@ -46,6 +46,7 @@ def finish(checks, s, what, environment, record, count_processes=True):
     s.xdotool("windowactivate", "--sync", s.window, check=False)
     s.key("alt+F4")
     checks.equal("%s: exit status" % what, s.wait_for_exit(timeout=20), 0)
+    checks.equal("%s: what the program printed" % what, s.program_output(), "")
     checks.true("%s: no bus launched (dbus-launch ran with %r)" % (what, open(record).read().split("\n")
                                                                      if os.path.exists(record) else None),
                 not os.path.exists(record))
