@@ -24,6 +24,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 
 using toolkit::Label;
 using toolkit::Memo;
@@ -318,6 +319,65 @@ private slots:
                  QStringLiteral("Первая строка.") + QChar::ParagraphSeparator + QStringLiteral("Вторая строка."));
         QCOMPARE(memo.text(), QStringLiteral("Первая строка.\r\nВторая строка."));
         menu->close();
+    }
+
+    // A right click on a scroll bar opens Qt's own menu of the bar, and it too speaks Russian: a memo's bar
+    // and a scroll box's, across and down.
+    void scrollBarMenuSpeaksRussian_data() {
+        QTest::addColumn<bool>("inMemo");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList down{"Прокрутить сюда",  "В начало",         "В конец",        "На страницу вверх",
+                               "На страницу вниз", "Прокрутить вверх", "Прокрутить вниз"};
+        const QStringList across{"Прокрутить сюда",    "К левому краю",    "К правому краю",   "На страницу влево",
+                                 "На страницу вправо", "Прокрутить влево", "Прокрутить вправо"};
+        QTest::newRow("memo, down") << true << int(Qt::Vertical) << down;
+        QTest::newRow("scroll box, down") << false << int(Qt::Vertical) << down;
+        QTest::newRow("scroll box, across") << false << int(Qt::Horizontal) << across;
+    }
+
+    void scrollBarMenuSpeaksRussian() {
+        QFETCH(bool, inMemo);
+        QFETCH(int, orientation);
+        QFETCH(QStringList, expected);
+        Memo memo;
+        ScrollBox box;
+        QScrollBar* bar = nullptr;
+        if (inMemo) {
+            memo.resize(200, 80);
+            memo.setVerticalScrollBarAlwaysOn(true);
+            memo.setText(QStringList(20, QStringLiteral("Строка")).join(QStringLiteral("\r\n")));
+            memo.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&memo));
+            bar = memo.verticalScrollBar();
+        } else {
+            box.resize(200, 150);
+            auto* child = new QWidget(box.content());
+            child->setGeometry(0, 0, 600, 900);
+            box.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&box));
+            box.realign();
+            bar = orientation == Qt::Vertical ? box.vertScrollBar() : box.horzScrollBar();
+        }
+        QVERIFY(bar != nullptr && bar->isVisible());
+        QCOMPARE(int(bar->orientation()), orientation);
+
+        // The bar runs its menu in an event loop of its own: read it from there and close it.
+        QStringList words;
+        QTimer::singleShot(0, [&words] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (const QAction* action : menu->actions()) {
+                    if (!action->isSeparator()) {
+                        words << action->text();
+                    }
+                }
+                menu->close();
+            }
+        });
+        const QPoint point(bar->width() / 2, bar->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, bar->mapToGlobal(point));
+        QApplication::sendEvent(bar, &event);
+        QCOMPARE(words, expected);
     }
 
     void scrollBoxClampsItsPosition_data() {

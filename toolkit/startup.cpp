@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "accessible.h"
+#include "qtwords.h"
 #include "style.h"
 #include "wheel.h"
 
@@ -16,6 +17,7 @@ void startApplication() {
     applyFixedStyle();
     installAccessibleInterfaces();
     WheelRouter::install();
+    QtWords::install();
 }
 
 } // namespace toolkit
