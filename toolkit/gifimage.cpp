@@ -119,6 +119,19 @@ std::vector<std::uint8_t> decodeLzw(QByteArrayView codes, int minCodeSize, std::
         out.clear();
         return std::move(out);
     };
+    // The previous string and one more index become the next code, while the table has room.
+    const auto addString = [&] {
+        if (next >= MaxCodes) {
+            return;
+        }
+        const auto entry = static_cast<std::size_t>(next);
+        start[entry] = static_cast<std::uint32_t>(previousStart);
+        length[entry] = length[static_cast<std::size_t>(previous)] + 1;
+        ++next;
+        if (next == (1 << codeSize) && codeSize < MaxCodeSize) {
+            ++codeSize;
+        }
+    };
     for (const char byte : codes) {
         bits |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(byte)) << bitCount;
         bitCount += 8;
@@ -146,14 +159,8 @@ std::vector<std::uint8_t> decodeLzw(QByteArrayView codes, int minCodeSize, std::
                 if (code >= clear) {
                     return broken(QStringLiteral("LZW code %1 right after a clear code").arg(code));
                 }
-                if (previous >= 0 && next < MaxCodes) {
-                    const auto entry = static_cast<std::size_t>(next);
-                    start[entry] = static_cast<std::uint32_t>(previousStart);
-                    length[entry] = length[static_cast<std::size_t>(previous)] + 1;
-                    ++next;
-                    if (next == (1 << codeSize) && codeSize < MaxCodeSize) {
-                        ++codeSize;
-                    }
+                if (previous >= 0) {
+                    addString();
                 }
                 length[static_cast<std::size_t>(code)] = 1;
                 previousStart = written;
@@ -176,15 +183,7 @@ std::vector<std::uint8_t> decodeLzw(QByteArrayView codes, int minCodeSize, std::
             if (!known && kept == stringLength) {
                 out[written + copied] = out[from];
             }
-            if (next < MaxCodes) {
-                const auto entry = static_cast<std::size_t>(next);
-                start[entry] = static_cast<std::uint32_t>(previousStart);
-                length[entry] = length[static_cast<std::size_t>(previous)] + 1;
-                ++next;
-                if (next == (1 << codeSize) && codeSize < MaxCodeSize) {
-                    ++codeSize;
-                }
-            }
+            addString();
             length[static_cast<std::size_t>(code)] = static_cast<std::uint32_t>(stringLength);
             start[static_cast<std::size_t>(code)] = static_cast<std::uint32_t>(written);
             previousStart = written;

@@ -301,17 +301,21 @@ def main(program):
                 checks.equal("description of tile %d after clicking %d" % (number, tile), image.description,
                              marks.get(number, ""))
 
-        def select(tile):
-            """Clicks a tile, then moves the pointer off the pictures, so that no tool-tip covers the pane."""
-            s.click(*tile_point(tile, REVERSAL_START))
-            s.move_pointer(*NEUTRAL_POINT)
+        def verify_shown(tile, what):
+            """Waits until the pane shows tile's entry (verify_selected says what it shows if it never does)."""
             expected = entries[tile]["recognition"]
             try:
-                _wait(lambda: memo_texts()[0] == expected, 10, "the selection of %d to show" % tile)
+                _wait(lambda: memo_texts()[0] == expected, 10, "%s to show" % what)
             except HarnessError:
                 pass
             s.settle()
             verify_selected(tile)
+
+        def select(tile):
+            """Clicks a tile, then moves the pointer off the pictures, so that no tool-tip covers the pane."""
+            s.click(*tile_point(tile, REVERSAL_START))
+            s.move_pointer(*NEUTRAL_POINT)
+            verify_shown(tile, "the selection of %d" % tile)
 
         select(24)
 
@@ -352,13 +356,7 @@ def main(program):
         for tile in (PRESSED_IN_VIEW,) + PRESSED_BEHIND:
             select(24 if tile != 24 else 22)
             checks.true("tile %d's press action succeeds" % tile, images[tile].queryAction().doAction(0))
-            expected = entries[tile]["recognition"]
-            try:
-                _wait(lambda: memo_texts()[0] == expected, 10, "the press on %d to show" % tile)
-            except HarnessError:
-                pass
-            s.settle()
-            verify_selected(tile)
+            verify_shown(tile, "the press on %d" % tile)
             checks.equal("the page in front after pressing tile %d" % tile, page_control.name,
                          "Разворотные модели")
             if tile == PRESSED_IN_VIEW:
