@@ -42,7 +42,8 @@ LEAST_ROUNDS = 40
 # The clicks: on the program, tiles 22 and 24 of the reversal page as it stands at start (at 48); on the bare
 # window, two points of its empty area.
 CLICKS_PER_ROUND = 10
-PROGRAM_CLICKS = tile_point(22, 48) + tile_point(24, 48)
+PROGRAM_CLICK_TILES = (22, 24)
+PROGRAM_CLICK_POSITION = 48
 BASELINE_CLICKS = (400, 300, 500, 300)
 SELECTION_MEDIAN_BUDGET_MS = 2.0
 SELECTION_TILE_BUDGET_MS = 5.0
@@ -107,6 +108,8 @@ class Bench:
         self.program = os.path.join(build, "tarvena")
         self.tool = lambda name: os.path.join(build, "bench", name)
         self.work = tempfile.mkdtemp(prefix="tarvena-bench-")
+        # The harness places the clicks by the tests' table of frames, which the build writes.
+        os.environ.setdefault("TARVENA_TILE_TABLE", os.path.join(build, "tests", "support", "tile-table.json"))
 
     def run(self, args, env, timeout=600):
         result = subprocess.run(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
@@ -145,7 +148,8 @@ class Bench:
             # Twice: the first run warms the caches, the second records the settled pictures.
             for _ in range(2):
                 self.launch(display, "record", references[name], program, "3")
-        clicks = {"program": PROGRAM_CLICKS, "baseline": BASELINE_CLICKS}
+        program_clicks = tuple(v for tile in PROGRAM_CLICK_TILES for v in tile_point(tile, PROGRAM_CLICK_POSITION))
+        clicks = {"program": program_clicks, "baseline": BASELINE_CLICKS}
         programs = {"program": self.program, "baseline": self.tool("bench_baseline")}
         figures = {"program": [], "baseline": []}
         for _ in range(self.rounds):
