@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <optional>
 
 namespace {
 
@@ -312,50 +311,48 @@ void TForm1::ImageClick(int tile) {
 
 void TForm1::SelectModel(int tile) {
     const catalogue::ModelEntry& entry = catalogue::EntryOf(tile);
-    // Each list in its turn, pairs first, then links, then the transition: a later mark would show. Every
-    // frame is given its final colour once, so that a frame whose colour stays is not painted again.
-    std::array<std::optional<HighlightKind>, catalogue::LastTile + 1> marks{};
-    const auto mark = [&marks](const auto& tiles, HighlightKind kind) {
+    RepaintImage();
+    // Each list in its turn, pairs first, then links, then the transition: a later mark would show.
+    const auto mark = [this](const auto& tiles, HighlightKind kind) {
+        const QColor color = colorOf(catalogue::HighlightColor(kind));
+        const QString words = legendCaption(kind);
         for (const int marked : tiles) {
-            marks[static_cast<std::size_t>(marked)] = kind;
+            Panel[static_cast<std::size_t>(marked)]->setColor(color);
+            Image[static_cast<std::size_t>(marked)]->setAccessibleDescription(words);
         }
     };
     mark(entry.pairTiles, HighlightKind::Pair);
     mark(entry.linkTiles, HighlightKind::Link);
     mark(entry.transitionTiles, HighlightKind::Transition);
-    const QColor unmarked = colorOf(catalogue::DefaultTileColor);
-    for (int shown = catalogue::FirstTile; shown <= catalogue::LastTile; ++shown) {
-        const std::optional<HighlightKind> kind = marks[static_cast<std::size_t>(shown)];
-        Panel[static_cast<std::size_t>(shown)]->setColor(kind ? colorOf(catalogue::HighlightColor(*kind)) : unmarked);
-        // Qt tells the screen reader of every description set, changed or not.
-        toolkit::Picture* picture = Image[static_cast<std::size_t>(shown)];
-        const QString words = kind ? legendCaption(*kind) : QString();
-        if (picture->accessibleDescription() != words) {
-            picture->setAccessibleDescription(words);
-        }
-    }
     pageBox(entry.page)->setFocus(Qt::OtherFocusReason);
     Label1->setText(textOf(entry.title));
     Label4->setText(textOf(entry.signal));
     Label5->setText(textOf(entry.pairName));
-    Label11->setText(entry.transitionName ? textOf(*entry.transitionName) : QStringLiteral("Нет"));
+    if (entry.transitionName) {
+        Label11->setText(textOf(*entry.transitionName));
+    }
     Memo1->setText(textOf(entry.recognition));
     Memo2->setText(textOf(entry.strength));
     Memo3->setText(textOf(entry.confirmation));
-    // The notes follow the cleared label, each line after a line break.
-    QString notes;
-    for (const std::string_view line : entry.notes) {
-        notes += QLatin1Char('\r');
-        notes += textOf(line);
+    if (!entry.notes.empty()) {
+        QString notes = Label6->text();
+        for (const std::string_view line : entry.notes) {
+            notes += QLatin1Char('\r');
+            notes += textOf(line);
+        }
+        Label6->setText(notes);
     }
-    Label6->setText(notes);
 }
 
 void TForm1::RepaintImage() {
     const QColor unmarked = colorOf(catalogue::DefaultTileColor);
     for (int tile = catalogue::FirstTile; tile <= catalogue::LastTile; ++tile) {
         Panel[static_cast<std::size_t>(tile)]->setColor(unmarked);
-        Image[static_cast<std::size_t>(tile)]->setAccessibleDescription(QString());
+        // Qt tells a screen reader of every description set, changed or not: only a marked one is cleared.
+        toolkit::Picture* picture = Image[static_cast<std::size_t>(tile)];
+        if (!picture->accessibleDescription().isEmpty()) {
+            picture->setAccessibleDescription(QString());
+        }
     }
     Label6->setText(QString());
     Label11->setText(QStringLiteral("Нет"));
