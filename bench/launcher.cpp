@@ -191,15 +191,7 @@ public:
     // before them when its sequence number is below that of the last read request.
     std::optional<std::pair<Frame, Clock::time_point>> next(Clock::time_point deadline) {
         for (;;) {
-            bool changed = false;
-            while (XPending(display_) > 0) {
-                XEvent event;
-                XNextEvent(display_, &event);
-                if (handle(event)) {
-                    changed = true;
-                    noteChange(event, Clock::now());
-                }
-            }
+            const bool changed = drainEvents([this](const XEvent& event) { noteChange(event, Clock::now()); });
             if (changed) {
                 if (std::optional<Frame> frame = grab()) {
                     std::vector<XEvent> newer;
@@ -231,6 +223,21 @@ public:
         }
     }
 
+    // Handles every event the server has sent so far; onChange sees each that changed the window. True when
+    // one did.
+    template <typename OnChange> bool drainEvents(const OnChange& onChange) {
+        bool changed = false;
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (handle(event)) {
+                changed = true;
+                onChange(event);
+            }
+        }
+        return changed;
+    }
+
     // The window's current picture. Only what was damaged since the last look is read back from the server,
     // into a copy of the window kept here: a whole window read for every change would keep the X server busy
     // and hold up the very drawing that is being timed.
@@ -253,16 +260,10 @@ public:
         const XserverRegion collected = XFixesCreateRegion(display_, nullptr, 0);
         std::optional<Clock::time_point> last;
         for (;;) {
-            bool changed = false;
-            while (XPending(display_) > 0) {
-                XEvent event;
-                XNextEvent(display_, &event);
-                if (handle(event)) {
-                    changed = true;
-                    XDamageSubtract(display_, damages_[window_], None, parts_);
-                    XFixesUnionRegion(display_, collected, collected, parts_);
-                }
-            }
+            const bool changed = drainEvents([this, collected](const XEvent&) {
+                XDamageSubtract(display_, damages_[window_], None, parts_);
+                XFixesUnionRegion(display_, collected, collected, parts_);
+            });
             const Clock::time_point now = Clock::now();
             if (changed) {
                 last = now;
