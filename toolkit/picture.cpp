@@ -92,12 +92,16 @@ Picture::Picture(QWidget* parent)
 void Picture::setSource(const QString& resourcePath) {
     source_ = resourcePath;
     unreadable_ = false;
+    dropScaled();
+    stored_ = QImage();
+    update();
+}
+
+void Picture::dropScaled() {
     cachedSize_ = QSize();
     indices_ = {};
     colours_ = {};
     cachedArgb_ = QImage();
-    stored_ = QImage();
-    update();
 }
 
 QImage Picture::cachedImage() const {
@@ -219,10 +223,7 @@ void Picture::paintEvent(QPaintEvent* event) {
         return;
     }
     if (deviceSize.width() > MaxCachedSide || deviceSize.height() > MaxCachedSide) {
-        cachedSize_ = QSize();
-        indices_ = {};
-        colours_ = {};
-        cachedArgb_ = QImage();
+        dropScaled();
         drawLarge(painter, event->rect(), deviceSize, ratio);
         return;
     }

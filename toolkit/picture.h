@@ -47,6 +47,8 @@ protected:
 private:
     bool prepare(QSize deviceSize, qreal ratio);
     bool readStored();
+    // Forgets the scaled copy, in whichever form it is kept.
+    void dropScaled();
     void drawLarge(QPainter& painter, const QRect& exposed, QSize deviceSize, qreal ratio);
 
     QString source_;
