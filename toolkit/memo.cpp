@@ -2,10 +2,7 @@
 
 #include "border.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QContextMenuEvent>
-#include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -13,37 +10,11 @@
 #include <QTextLayout>
 
 #include <algorithm>
-#include <array>
 
 namespace toolkit {
 
 namespace {
 constexpr int Notch = 120;
-// Qt names the standard actions of a text box's menu by what they do. A read-only text box offers only
-// these two; their words as Russian desktop programs word them, the accelerator on a letter of the Russian
-// word. The key to the right of the tab stays Qt's.
-struct MenuWords {
-    const char* action;
-    const char* words;
-};
-constexpr std::array<MenuWords, 2> RussianMenuWords{{
-    {"edit-copy", "&Копировать"},
-    {"select-all", "Выделить &все"},
-}};
-
-void wordInRussian(QMenu& menu) {
-    for (QAction* action : menu.actions()) {
-        const QByteArray name = action->objectName().toLatin1();
-        const auto found = std::find_if(RussianMenuWords.begin(), RussianMenuWords.end(),
-                                        [&name](const MenuWords& entry) { return name == entry.action; });
-        if (found == RussianMenuWords.end()) {
-            continue;
-        }
-        const QString text = action->text();
-        const qsizetype tab = text.indexOf(QLatin1Char('\t'));
-        action->setText(QString::fromUtf8(found->words) + (tab < 0 ? QString() : text.mid(tab)));
-    }
-}
 } // namespace
 
 Memo::Memo(QWidget* parent)
@@ -96,14 +67,6 @@ void Memo::defaultMouseWheel(std::int32_t wheelDelta) {
     QScrollBar* bar = verticalScrollBar();
     const long long target = static_cast<long long>(bar->value()) - lines;
     bar->setValue(static_cast<int>(std::clamp<long long>(target, bar->minimum(), bar->maximum())));
-}
-
-void Memo::contextMenuEvent(QContextMenuEvent* event) {
-    // As the text box's own handler does, but with the menu worded in Russian before it shows.
-    QMenu* menu = createStandardContextMenu(event->pos());
-    wordInRussian(*menu);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
 }
 
 } // namespace toolkit

@@ -2,7 +2,7 @@
 
 // A read-only text box of several lines. CR LF separates lines, words wrap at the box's width, and the
 // text reads back exactly as it was set. Typing changes nothing. Its context menu offers what Qt's text box
-// offers, worded in Russian like the rest of the window.
+// offers, worded in Russian like the rest of the window (see qtwords.h).
 
 #include "wheel.h"
 
@@ -23,8 +23,6 @@ public:
 
 protected:
     void defaultMouseWheel(std::int32_t wheelDelta) override;
-    // The text box's own menu, in the window's language.
-    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QWidget* wheelControl() override { return this; }

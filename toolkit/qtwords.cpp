@@ -15,8 +15,12 @@ struct Words {
     const char* russian;
 };
 
-// The menu a right click opens on a scroll bar: the memos', the pages' and the detail pane's.
-constexpr std::array<Words, 13> RussianWords{{
+// The menu of a memo (a read-only text box offers only these two entries; the key to the right of the tab
+// stays Qt's) and the menu a right click opens on a scroll bar: the memos', the pages' and the detail pane's.
+// The accelerator stands on a letter of the Russian word.
+constexpr std::array<Words, 15> RussianWords{{
+    {"QWidgetTextControl", "&Copy", "&Копировать"},
+    {"QWidgetTextControl", "Select All", "Выделить &все"},
     {"QScrollBar", "Scroll here", "Прокрутить сюда"},
     {"QScrollBar", "Left edge", "К левому краю"},
     {"QScrollBar", "Top", "В начало"},
