@@ -8,9 +8,13 @@
 //       "seconds=S rss_kib=R hwm_kib=H threads=T": S from just before the program is started, R and H the
 //       program's resident size and its peak a moment after that frame, T its number of threads then.
 //       With --clicks it then clicks the left button N times through the X server (XTEST), by turns at the
-//       two window points, and adds "clicks_ms=C,C,... threads_after_clicks=T": each click from just
-//       before the button is pressed to the change that completes the picture the window settles on after
-//       such a click (learnt from one untimed click at each point first)
+//       two window points, and adds "clicks_ms=C,C,... clicks_at_ns=P:D,P:D,... pid=N threads_after_clicks=T":
+//       each click from just before the button is pressed to the change that completes the picture the window
+//       settles on after such a click (learnt from one untimed click at each point first), those two moments on
+//       the monotonic clock in nanoseconds, and the program's process id
+//
+// With TARVENA_CLICKTRACE_LIBRARY set to the path of bench_clicktrace, the program (not the launcher) is started
+// with that library preloaded; see clicktrace.c.
 //
 // The window is the first top-level window whose _NET_WM_PID is the program's. Every change to it comes as
 // a damage event; after each batch of events the window's pixels are read back and compared.
@@ -164,8 +168,24 @@ public:
     }
 
     void startProgram(char** argv) {
+        // With TARVENA_CLICKTRACE_LIBRARY the program, and only the program, loads that library first.
+        std::vector<std::string> variables;
+        const char* library = std::getenv("TARVENA_CLICKTRACE_LIBRARY");
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            if (library == nullptr || std::strncmp(*variable, "LD_PRELOAD=", 11) != 0) {
+                variables.emplace_back(*variable);
+            }
+        }
+        if (library != nullptr) {
+            variables.push_back(std::string("LD_PRELOAD=") + library);
+        }
+        std::vector<char*> environment;
+        for (std::string& variable : variables) {
+            environment.push_back(variable.data());
+        }
+        environment.push_back(nullptr);
         start_ = Clock::now();
-        if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv, environ) != 0) {
+        if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv, environment.data()) != 0) {
             fail(std::string("cannot start ") + argv[0]);
         }
     }
@@ -595,8 +615,10 @@ void click(Display* display) {
     XFlush(display);
 }
 
-// The clicks of measure mode, each timed to the picture that completes it.
-std::vector<double> timeClicks(Display* display, Watcher& watcher, const Clicks& clicks) {
+// The clicks of measure mode, each timed to the picture that completes it: when the button went down and when
+// that picture was complete.
+std::vector<std::pair<Clock::time_point, Clock::time_point>> timeClicks(Display* display, Watcher& watcher,
+                                                                        const Clicks& clicks) {
     constexpr auto Quiet = std::chrono::milliseconds(100);
     const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(120);
     const auto settled = [&] {
@@ -620,7 +642,7 @@ std::vector<double> timeClicks(Display* display, Watcher& watcher, const Clicks&
         watcher.stopProgram();
         fail("clicks at the two points leave the same picture");
     }
-    std::vector<double> times;
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> times;
     for (int done = 0; done < clicks.count; ++done) {
         const int which = done % 2;
         moveTo(display, watcher.window(), clicks.points[which]);
@@ -634,7 +656,7 @@ std::vector<double> timeClicks(Display* display, Watcher& watcher, const Clicks&
                 fail("a click never completed its picture");
             }
             if (frame->first == after[which]) {
-                times.push_back(std::chrono::duration<double, std::milli>(frame->second - pressed).count());
+                times.emplace_back(pressed, frame->second);
                 break;
             }
         }
@@ -670,12 +692,23 @@ int measure(Display* display, const std::string& path, const Clicks& clicks, cha
         std::printf("seconds=%.6f rss_kib=%ld hwm_kib=%ld threads=%d", secondsSince(watcher.start(), when), rss, hwm,
                     threads);
         if (clicks.count > 0) {
-            const std::vector<double> times = timeClicks(display, watcher, clicks);
+            const auto times = timeClicks(display, watcher, clicks);
+            const auto nanoseconds = [](Clock::time_point when) {
+                return static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count());
+            };
             std::printf(" clicks_ms=");
             for (std::size_t index = 0; index < times.size(); ++index) {
-                std::printf(index == 0 ? "%.3f" : ",%.3f", times[index]);
+                std::printf(
+                    index == 0 ? "%.3f" : ",%.3f",
+                    std::chrono::duration<double, std::milli>(times[index].second - times[index].first).count());
             }
-            std::printf(" threads_after_clicks=%d", threadsOf(watcher.pid()));
+            std::printf(" clicks_at_ns=");
+            for (std::size_t index = 0; index < times.size(); ++index) {
+                std::printf(index == 0 ? "%lld:%lld" : ",%lld:%lld", nanoseconds(times[index].first),
+                            nanoseconds(times[index].second));
+            }
+            std::printf(" pid=%d threads_after_clicks=%d", static_cast<int>(watcher.pid()), threadsOf(watcher.pid()));
         }
         std::printf("\n");
         watcher.stopProgram();

@@ -19,6 +19,10 @@ Everything runs under one X server of its own (the real-window harness's Xvfb an
   tile and after 1,000 and 10,000 further selections; its rounds come last, a few side by side, each
   followed by another baseline start.
 
+`--only phases` (not part of the whole run) breaks the click down instead: in the same kind of rounds the
+program and the bare window run with the launcher's trace library preloaded (clicktrace.cpp), and each click's
+time is split where the program's traffic with the X server shows it, from the press to the last change.
+
 Nothing here asserts a time: a budget not met is printed as such, and the exit status stays 0.
 """
 
@@ -45,6 +49,15 @@ CLICKS_PER_ROUND = 10
 PROGRAM_CLICK_TILES = (22, 24)
 PROGRAM_CLICK_POSITION = 48
 BASELINE_CLICKS = (400, 300, 500, 300)
+# The X requests and replies that mark the parts of a click in the program's trace (clicktrace.cpp): the input
+# comes as X Input generic events; Qt asks the server for the input focus to wait until it has taken in the last
+# picture sent, before it paints over it; a repaint reaches the server with the clip of its region first.
+GENERIC_EVENT = 35
+GET_INPUT_FOCUS = 43
+REPLY = 1
+SET_CLIP_RECTANGLES = 59
+PHASES = ("the press reaches the program", "the program handles press and release", "Qt waits for the server",
+          "the program paints", "the server takes the picture in")
 SELECTION_MEDIAN_BUDGET_MS = 2.0
 SELECTION_TILE_BUDGET_MS = 5.0
 MEMORY_OVER_BASELINE_BUDGET_MIB = 8.0
@@ -96,6 +109,40 @@ def parse_fields(line):
     return {key: value for key, _, value in (field.partition("=") for field in line.split())}
 
 
+def read_trace(path):
+    """The calls clicktrace.cpp noted: (nanoseconds, thread, kind, bytes, opcode) in the order they were made."""
+    calls = []
+    with open(path) as trace:
+        for line in trace:
+            when, thread, kind, size, opcode = line.split()
+            calls.append((int(when), int(thread), kind, int(size), int(opcode)))
+    calls.sort()
+    return calls
+
+
+def split_click(trace, main_thread, pressed, done):
+    """A click's parts in ms, as PHASES names them, or None when its trace lacks a mark."""
+    calls = [c for c in trace if pressed <= c[0] <= done]
+
+    def first(after, test):
+        return next((c[0] for c in calls if c[0] >= after and test(c)), None)
+
+    arrived = first(pressed, lambda c: c[2] == "R" and c[4] == GENERIC_EVENT)
+    if arrived is None:
+        return None
+    waits = first(arrived, lambda c: c[1] == main_thread and c[2] == "W" and c[4] == GET_INPUT_FOCUS)
+    if waits is None:
+        return None
+    answered = first(waits, lambda c: c[2] == "R" and c[4] == REPLY)
+    if answered is None:
+        return None
+    sent = first(answered, lambda c: c[1] == main_thread and c[2] == "W" and c[4] == SET_CLIP_RECTANGLES)
+    if sent is None:
+        return None
+    marks = (pressed, arrived, waits, answered, sent, done)
+    return [(later - earlier) / 1e6 for earlier, later in zip(marks, marks[1:])]
+
+
 class Bench:
     def __init__(self, build, rounds, memory_rounds, repeats, only=None, seed=None):
         self.only = only
@@ -133,6 +180,9 @@ class Bench:
         with Display(self.program) as display:
             # The pointer stays off both windows, so that no hover changes what they show.
             display.xdotool("mousemove", "1279", "1023")
+            if self.only == "phases":
+                self.report_phases(self.phases(display))
+                return
             start = self.start(display) if self.only in (None, "start", "memory") else None
             selection = None
             if self.only in (None, "selection"):
@@ -141,24 +191,48 @@ class Bench:
             memory = self.memory(display) if self.only in (None, "memory") else None
         self.report(start, selection, memory)
 
-    def start(self, display):
+    def start(self, display, env=None):
+        """Rounds of one start of each, in random order, each followed by its clicks; env, when given, is the
+        launcher's environment for a round (a function of the name and the round)."""
+        programs = {"program": self.program, "baseline": self.tool("bench_baseline")}
         references = {}
-        for name, program in (("program", self.program), ("baseline", self.tool("bench_baseline"))):
+        for name, program in programs.items():
             references[name] = os.path.join(self.work, name + ".frames")
             # Twice: the first run warms the caches, the second records the settled pictures.
             for _ in range(2):
                 self.launch(display, "record", references[name], program, "3")
         program_clicks = tuple(v for tile in PROGRAM_CLICK_TILES for v in tile_point(tile, PROGRAM_CLICK_POSITION))
         clicks = {"program": program_clicks, "baseline": BASELINE_CLICKS}
-        programs = {"program": self.program, "baseline": self.tool("bench_baseline")}
         figures = {"program": [], "baseline": []}
-        for _ in range(self.rounds):
+        for round_number in range(self.rounds):
             order = ["program", "baseline"]
             self.random.shuffle(order)
             for name in order:
-                figures[name].append(self.launch(display, "measure", references[name], programs[name], "--clicks",
-                                                 str(CLICKS_PER_ROUND), *[str(v) for v in clicks[name]]))
+                arguments = [self.tool("bench_launcher"), "measure", references[name], "--clicks",
+                             str(CLICKS_PER_ROUND), *[str(v) for v in clicks[name]], programs[name]]
+                launcher_env = env(name, round_number) if env else display.env
+                figures[name].append(parse_fields(self.run(arguments, launcher_env)))
         return figures
+
+    def phases(self, display):
+        """Each click of start rounds split into its parts, from the program's trace of its X traffic."""
+        prefix = os.path.join(self.work, "trace")
+        library = self.tool("libbench_clicktrace.so")
+        figures = self.start(display, lambda name, round_number: dict(
+            display.env, TARVENA_CLICKTRACE_LIBRARY=library,
+            TARVENA_CLICKTRACE="%s-%s-%d" % (prefix, name, round_number)))
+        parts = {}
+        for name, rounds in figures.items():
+            parts[name] = {phase: [] for phase in PHASES}
+            for round_number, fields in enumerate(rounds):
+                trace = read_trace("%s-%s-%d.%s" % (prefix, name, round_number, fields["pid"]))
+                for click in fields["clicks_at_ns"].split(","):
+                    pressed, done = (int(v) for v in click.split(":"))
+                    split = split_click(trace, int(fields["pid"]), pressed, done)
+                    if split:
+                        for phase, milliseconds in zip(PHASES, split):
+                            parts[name][phase].append(milliseconds)
+        return figures, parts
 
     def selection(self, env):
         lines = self.run([self.tool("bench_selection"), str(self.repeats)], env).splitlines()
@@ -196,6 +270,24 @@ class Bench:
                         stages.setdefault(fields["stage"], []).append(fields)
                 baseline.append(self.launch(display, "measure", reference, self.tool("bench_baseline")))
         return stages, baseline
+
+    def report_phases(self, phases):
+        figures, parts = phases
+        print()
+        print("A click split into its parts, medians in ms (the parts' medians need not add up to the whole):")
+        print("    %-40s %9s %12s" % ("", "program", "bare window"))
+        for phase in PHASES:
+            counts = [len(parts[name][phase]) for name in ("program", "baseline")]
+            if min(counts) == 0:
+                print("    %-40s %9s %12s" % (phase, "-", "-"))
+                continue
+            print("    %-40s %9.3f %12.3f" % (phase, statistics.median(parts["program"][phase]),
+                                              statistics.median(parts["baseline"][phase])))
+        whole = {name: [t for f in figures[name] for t in self.clicks_of(f)] for name in ("program", "baseline")}
+        print("    %-40s %9.3f %12.3f" % ("the whole click", statistics.median(whole["program"]),
+                                          statistics.median(whole["baseline"])))
+        print("    over %d and %d clicks; a click is split only where its trace shows every mark"
+              % (len(parts["program"][PHASES[0]]), len(parts["baseline"][PHASES[0]])))
 
     def report(self, start, selection, memory):
         print()
@@ -291,8 +383,9 @@ def main():
                         help="rounds of one start of each in random order (at least %d decide)" % LEAST_ROUNDS)
     parser.add_argument("--seed", type=int, help="the seed of the rounds' order (printed; drawn when not given)")
     parser.add_argument("--memory-rounds", type=int, default=10, help="interleaved rounds of the memory driver")
-    parser.add_argument("--only", choices=("start", "selection", "memory"),
-                        help="one part alone (memory includes start, whose rounds give the after-start figures)")
+    parser.add_argument("--only", choices=("start", "selection", "memory", "phases"),
+                        help="one part alone (memory includes start, whose rounds give the after-start figures; "
+                             "phases splits the clicks of start rounds into their parts)")
     parser.add_argument("--repeats", type=int, default=20, help="timed clicks per tile (at least 20)")
     args = parser.parse_args()
     Bench(os.path.abspath(args.build), max(args.rounds, 1), max(args.memory_rounds, 1), max(args.repeats, 1), args.only,
