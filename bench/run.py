@@ -175,7 +175,7 @@ class Bench:
     def main(self):
         print("Тарвена benchmark: %s, %d start rounds (order seed %d), %d memory rounds, %d clicks per tile, %d cores"
               % (self.build, self.rounds, self.seed, self.memory_rounds, self.repeats, os.cpu_count()))
-        if self.rounds < LEAST_ROUNDS:
+        if self.rounds < LEAST_ROUNDS and self.only != "phases":
             print("    fewer than %d rounds: too few to decide the start budget" % LEAST_ROUNDS)
         with Display(self.program) as display:
             # The pointer stays off both windows, so that no hover changes what they show.
