@@ -10,7 +10,9 @@ Everything runs under one X server of its own (the real-window harness's Xvfb an
 - a click through the X server: in the same rounds, once the window is complete, the launcher clicks by
   XTEST, by turns on two tiles of the program (on the bare window, a click changes its label's text),
   and times each click to the change that completes its picture; each round gives the ratio of the two
-  medians;
+  medians; for comparison only, the same rounds start a third window, the bare one with four labels and
+  three text boxes that a click sets to those two tiles' texts (textbaseline.cpp), and give the ratio of the
+  program's clicks to its clicks;
 - threads: the number of threads of each after start and after the clicks, and of the memory driver
   after every tile (every page shown) and after 10,000 selections;
 - selection: the selection driver times a click on every tile up to the end of its repaint, offscreen
@@ -49,6 +51,8 @@ CLICKS_PER_ROUND = 10
 PROGRAM_CLICK_TILES = (22, 24)
 PROGRAM_CLICK_POSITION = 48
 BASELINE_CLICKS = (400, 300, 500, 300)
+# On the bare window with text (textbaseline.cpp), two points left of its text.
+TEXT_BASELINE_CLICKS = (100, 300, 200, 300)
 # The X requests and replies that mark the parts of a click in the program's trace (clicktrace.cpp): the input
 # comes as X Input generic events; Qt asks the server for the input focus to wait until it has taken in the last
 # picture sent, before it paints over it; a repaint reaches the server with the clip of its region first.
@@ -191,10 +195,12 @@ class Bench:
             memory = self.memory(display) if self.only in (None, "memory") else None
         self.report(start, selection, memory)
 
-    def start(self, display, env=None):
-        """Rounds of one start of each, in random order, each followed by its clicks; env, when given, is the
-        launcher's environment for a round (a function of the name and the round)."""
-        programs = {"program": self.program, "baseline": self.tool("bench_baseline")}
+    def start(self, display, env=None, names=("program", "baseline", "text")):
+        """Rounds of one start of each named window, in random order, each followed by its clicks; env, when
+        given, is the launcher's environment for a round (a function of the name and the round)."""
+        programs = {"program": self.program, "baseline": self.tool("bench_baseline"),
+                    "text": self.tool("bench_textbaseline")}
+        programs = {name: programs[name] for name in names}
         references = {}
         for name, program in programs.items():
             references[name] = os.path.join(self.work, name + ".frames")
@@ -202,10 +208,10 @@ class Bench:
             for _ in range(2):
                 self.launch(display, "record", references[name], program, "3")
         program_clicks = tuple(v for tile in PROGRAM_CLICK_TILES for v in tile_point(tile, PROGRAM_CLICK_POSITION))
-        clicks = {"program": program_clicks, "baseline": BASELINE_CLICKS}
-        figures = {"program": [], "baseline": []}
+        clicks = {"program": program_clicks, "baseline": BASELINE_CLICKS, "text": TEXT_BASELINE_CLICKS}
+        figures = {name: [] for name in programs}
         for round_number in range(self.rounds):
-            order = ["program", "baseline"]
+            order = list(programs)
             self.random.shuffle(order)
             for name in order:
                 arguments = [self.tool("bench_launcher"), "measure", references[name], "--clicks",
@@ -220,7 +226,7 @@ class Bench:
         library = self.tool("libbench_clicktrace.so")
         figures = self.start(display, lambda name, round_number: dict(
             display.env, TARVENA_CLICKTRACE_LIBRARY=library,
-            TARVENA_CLICKTRACE="%s-%s-%d" % (prefix, name, round_number)))
+            TARVENA_CLICKTRACE="%s-%s-%d" % (prefix, name, round_number)), names=("program", "baseline"))
         parts = {}
         for name, rounds in figures.items():
             parts[name] = {phase: [] for phase in PHASES}
@@ -317,6 +323,13 @@ class Bench:
             every = [t for f in figures for t in self.clicks_of(f)]
             print("    %-8s median %.3f ms over %d clicks (%.3f-%.3f)"
                   % (name, statistics.median(every), len(every), min(every), max(every)))
+        if start.get("text"):
+            text = start["text"]
+            against_text = [statistics.median(self.clicks_of(p)) / statistics.median(self.clicks_of(t))
+                            for p, t in zip(program, text)]
+            every = [t for f in text for t in self.clicks_of(f)]
+            print("    for comparison, program/bare window setting the same kind of text: %s; that window's median "
+                  "%.3f ms over %d clicks" % (with_interval(against_text), statistics.median(every), len(every)))
 
     def report_selection(self, selection):
         for platform in ("offscreen", "Xvfb"):
