@@ -2,11 +2,11 @@
 // style and Liberation Sans, nothing more; a click on the window changes the label's text, the least a click
 // can do that shows. Keep it so: the start and click figures are ratios to this window.
 
+#include "barewindow.h"
+
 #include <QApplication>
 #include <QEvent>
-#include <QFont>
 #include <QLabel>
-#include <QStyleFactory>
 #include <QWidget>
 
 namespace {
@@ -35,13 +35,10 @@ private:
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(11);
-    QApplication::setFont(font);
+    bench::styleBareApplication();
 
     QWidget window;
-    window.resize(904, 546);
+    bench::sizeBareWindow(window);
     QLabel label(QStringLiteral("Тарвена"), &window);
     label.move(8, 8);
     window.installEventFilter(new TextSwitch(&label));

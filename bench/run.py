@@ -131,19 +131,17 @@ def split_click(trace, main_thread, pressed, done):
     def first(after, test):
         return next((c[0] for c in calls if c[0] >= after and test(c)), None)
 
-    arrived = first(pressed, lambda c: c[2] == "R" and c[4] == GENERIC_EVENT)
-    if arrived is None:
-        return None
-    waits = first(arrived, lambda c: c[1] == main_thread and c[2] == "W" and c[4] == GET_INPUT_FOCUS)
-    if waits is None:
-        return None
-    answered = first(waits, lambda c: c[2] == "R" and c[4] == REPLY)
-    if answered is None:
-        return None
-    sent = first(answered, lambda c: c[1] == main_thread and c[2] == "W" and c[4] == SET_CLIP_RECTANGLES)
-    if sent is None:
-        return None
-    marks = (pressed, arrived, waits, answered, sent, done)
+    tests = (lambda c: c[2] == "R" and c[4] == GENERIC_EVENT,
+             lambda c: c[1] == main_thread and c[2] == "W" and c[4] == GET_INPUT_FOCUS,
+             lambda c: c[2] == "R" and c[4] == REPLY,
+             lambda c: c[1] == main_thread and c[2] == "W" and c[4] == SET_CLIP_RECTANGLES)
+    marks = [pressed]
+    for test in tests:
+        mark = first(marks[-1], test)
+        if mark is None:
+            return None
+        marks.append(mark)
+    marks.append(done)
     return [(later - earlier) / 1e6 for earlier, later in zip(marks, marks[1:])]
 
 

@@ -3,14 +3,13 @@
 // its empty left part sets them, by turns, to the texts of the two models the benchmark clicks in the program
 // (tiles 22 and 24): the text work a click in the program must do, without the rest of the program.
 
+#include "barewindow.h"
 #include "catalogue.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QFont>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QStyleFactory>
 #include <QWidget>
 
 #include <array>
@@ -86,13 +85,10 @@ private:
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(11);
-    QApplication::setFont(font);
+    bench::styleBareApplication();
 
     QWidget window;
-    window.resize(904, 546);
+    bench::sizeBareWindow(window);
     new TextPane(&window);
     window.show();
     return QApplication::exec();
