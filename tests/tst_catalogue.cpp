@@ -5,6 +5,7 @@
 #include "conversions.h"
 
 #include <QList>
+#include <QMap>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -124,11 +125,13 @@ const std::vector<Relations>& relationTable() {
          {5}, {}, {}, nullptr, "Подтверждение обязательно", 0},
         {6, "Нижний разрыв метода трех", SameAsTileName, "Sell", "Верхний разрыв метода трех",
          {1, 6}, {7}, {}, nullptr, "Подтверждение обязательно", 4},
-        {7, "Нижний разрыв тасуку", "Нижний разрыв тасуки", "Buy", "Верхний разрыв тасуки",
+        // 7 and 9 are the falling market's continuations of 2 and 8: a falling market that goes on falling is a
+        // sell, so each signals the opposite of its pair, as every pair on the first two pages does.
+        {7, "Нижний разрыв тасуку", "Нижний разрыв тасуки", "Sell", "Верхний разрыв тасуки",
          {7, 2}, {}, {}, nullptr, "Подтверждение желательно", 0},
         {8, "Разделяющиеся свечи (б)", SameAsTileName, "Buy", "Разделяющиеся свечи (м)",
          {8, 9}, {}, {}, nullptr, "Подтверждение обязательно", 0},
-        {9, "Разделяющиеся свечи (м)", SameAsTileName, "Buy", "Разделяющиеся свечи (б)",
+        {9, "Разделяющиеся свечи (м)", SameAsTileName, "Sell", "Разделяющиеся свечи (б)",
          {8, 9}, {}, {}, nullptr, "Подтверждение желательно", 0},
         {10, "Смежные белые свечи (б)", SameAsTileName, "Buy", "Смежные белые свечи (м)",
          {10, 11}, {}, {}, nullptr, "Подтверждение не требуется", 0},
@@ -645,8 +648,16 @@ private slots:
         int longest = 0;
         QStringList longestPlaces;
         QStringList runOnOutOfBounds;
+        QMap<QString, int> signalEntries;
+        QStringList pairsSignallingAlike;
         for (int number = catalogue::FirstTile; number <= catalogue::LastTile; ++number) {
             const ModelEntry& entry = EntryOf(number);
+            ++signalEntries[text(entry.signal)];
+            for (const int partner : entry.pairTiles) {
+                if (partner > number && entry.page != ModelPage::HelpPage && EntryOf(partner).signal == entry.signal) {
+                    pairsSignallingAlike.append(QStringLiteral("%1 and %2").arg(number).arg(partner));
+                }
+            }
             const QString place = QStringLiteral("%1 line %2");
             const qsizetype recognitionLines = linesOf(entry.recognition).size();
             ++recognitionEntries[static_cast<int>(std::min<qsizetype>(recognitionLines, 5))];
@@ -700,6 +711,12 @@ private slots:
         };
         const auto count = [](int value) { return QString::number(value); };
         const auto places = [](const QStringList& list) { return list.join(QLatin1String(", ")); };
+        row("entries signalling Buy", count(32), count(signalEntries.value(QStringLiteral("Buy"))));
+        row("entries signalling Sell", count(34), count(signalEntries.value(QStringLiteral("Sell"))));
+        row("entries signalling ?", count(2), count(signalEntries.value(QStringLiteral("?"))));
+        row("entries signalling Byu", count(1), count(signalEntries.value(QStringLiteral("Byu"))));
+        // A pair is a market's model and its mirror: a rise against a fall, so a buy against a sell.
+        row("pairs outside the help page whose two entries signal alike", QString(), places(pairsSignallingAlike));
         row("entries whose recognition has 2 lines", count(9), count(recognitionEntries.at(2)));
         row("entries whose recognition has 3 lines", count(40), count(recognitionEntries.at(3)));
         row("entries whose recognition has 4 lines", count(18), count(recognitionEntries.at(4)));
