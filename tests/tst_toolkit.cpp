@@ -54,7 +54,7 @@ QImage paintedAt(Picture& picture, qreal ratio, const QRect& logical) {
 
 QImage storedPicture(int tile) {
     const QResource resource(pictures::tilePicturePath(tile));
-    return toolkit::decodeGif(resource.uncompressedData());
+    return gif::decode(resource.uncompressedData());
 }
 
 } // namespace

@@ -23,7 +23,7 @@ QImage readPicture(const QString& path) {
         return {};
     }
     QString error;
-    QImage image = decodeGif(resource.uncompressedData(), &error);
+    QImage image = gif::decode(resource.uncompressedData(), &error);
     if (image.isNull()) {
         qWarning("toolkit: the picture %s cannot be read: %s", qUtf8Printable(path), qUtf8Printable(error));
     }

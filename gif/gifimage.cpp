@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace toolkit {
+namespace gif {
 
 namespace {
 
@@ -344,7 +344,7 @@ QImage decodeStream(QByteArrayView data, QString* error) {
 
 } // namespace
 
-QImage decodeGif(QByteArrayView data, QString* error) {
+QImage decode(QByteArrayView data, QString* error) {
     QString reason;
     QImage image = decodeStream(data, &reason);
     if (error != nullptr) {
@@ -353,4 +353,4 @@ QImage decodeGif(QByteArrayView data, QString* error) {
     return image;
 }
 
-} // namespace toolkit
+} // namespace gif
