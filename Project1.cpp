@@ -2,7 +2,7 @@
 
 #include "Unit1.h"
 
-#include "startup.h"
+#include "programstart.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -156,7 +156,7 @@ int main(int, char* argv[]) {
     defaultHandler = qInstallMessageHandler(holdStartupMessage);
     QApplication application(argumentCount, arguments);
 
-    toolkit::startApplication();
+    start::setUpApplication();
 
     TForm1 window;
     if (const QString problem = screenProblem(window); !problem.isEmpty()) {
