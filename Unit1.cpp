@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "catalogue.h"
+#include "cataloguevalues.h"
 #include "colors.h"
 #include "label.h"
 #include "memo.h"
@@ -54,14 +55,6 @@ QFont fontOf(Face face) {
         break;
     }
     return font;
-}
-
-QString textOf(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QColor colorOf(catalogue::Rgb rgb) {
-    return {rgb.red, rgb.green, rgb.blue};
 }
 
 // The labels of the detail pane, in order of creation: where each stands, its text at start and its font.
