@@ -6,7 +6,7 @@ namespace toolkit {
 
 namespace {
 
-// The slots of the table that finds a color's index: a power of two, well above 256, so that probes stay short.
+// The slots of the table that finds a colour's index: a power of two, well above 256, so that probes stay short.
 constexpr int Slots = 1024;
 constexpr std::size_t MaxColors = 256;
 

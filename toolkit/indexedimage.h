@@ -1,6 +1,6 @@
 #pragma once
 
-// A premultiplied image of at most 256 colors kept as 8-bit indices into its own table of them: a quarter of
+// A premultiplied image of at most 256 colours kept as 8-bit indices into its own table of them: a quarter of
 // the size of the image, and lossless.
 
 #include <QImage>
@@ -14,7 +14,7 @@ namespace toolkit {
 
 class IndexedImage final {
 public:
-    // The colors of a premultiplied ARGB image as indices, or nothing if it has more than 256 of them.
+    // The colours of a premultiplied ARGB image as indices, or nothing if it has more than 256 of them.
     [[nodiscard]] static std::optional<IndexedImage> of(const QImage& image);
 
     // The image again, as premultiplied ARGB at the device pixel ratio given. The indices are expanded by

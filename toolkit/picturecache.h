@@ -43,7 +43,7 @@ private:
     QString source_;
     bool unreadable_ = false;
     int preparations_ = 0;
-    // The scaled picture: indexed when it has at most 256 colors, else the scaled image itself.
+    // The scaled picture: indexed when it has at most 256 colours, else the scaled image itself.
     QSize cachedSize_;
     qreal cachedRatio_ = 0;
     std::optional<IndexedImage> indexed_;

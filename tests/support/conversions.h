@@ -1,6 +1,6 @@
 #pragma once
 
-// Catalogue values as the toolkit's controls hold them: the window's own conversions, and the color of a mark.
+// Catalogue values as the toolkit's controls hold them: the window's own conversions, and the colour of a mark.
 
 #include "cataloguevalues.h"
 
