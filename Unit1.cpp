@@ -29,7 +29,7 @@ constexpr int ClientWidth = 904;
 constexpr int ClientHeight = 546;
 constexpr int MaxClientHeight = 878;
 constexpr QPoint WindowPosition{210, 133};
-// The frame and title bar around the client area, as the layout was designed: 912 x 580 outside.
+// The frame and title bar the window's place is counted with around its client area: 912 x 580 outside.
 constexpr QSize WindowFrame{8, 34};
 constexpr int PageControlWidth = 441;
 
@@ -305,7 +305,7 @@ void TForm1::ImageClick(int tile) {
 void TForm1::SelectModel(int tile) {
     const catalogue::ModelEntry& entry = catalogue::EntryOf(tile);
     RepaintImage();
-    // Each list in its turn, pairs first, then links, then the transition: a later mark would show.
+    // Each tile of the entry's lists takes its list's colour; no tile is in two lists (the catalogue checks it).
     const auto mark = [this](const auto& tiles, HighlightKind kind) {
         const QColor color = colorOf(catalogue::HighlightColor(kind));
         const QString words = legendCaption(kind);

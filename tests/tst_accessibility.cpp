@@ -12,7 +12,6 @@
 #include "panel.h"
 #include "picture.h"
 #include "scrollbox.h"
-#include "style.h"
 #include "tabsheet.h"
 
 #include <QAccessible>

@@ -553,7 +553,7 @@ private slots:
         const QStringList lines = strength.split(LineBreak);
         Faults faults;
         faults.expect(lines.size() <= 8, QStringLiteral("strength has %1 lines, not 1 to 8").arg(lines.size()));
-        // Two lines of the original texts lack the blank after the mark, so a letter may follow it directly.
+        // Two lines of the texts lack the blank after the mark, so a letter may follow it directly.
         static const QRegularExpression marked(QStringLiteral("^\\([+-]\\)( \\S|\\p{L})"));
         for (qsizetype index = 0; index < lines.size(); ++index) {
             faults.expect(marked.match(lines.at(index)).hasMatch(),

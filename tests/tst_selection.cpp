@@ -11,7 +11,6 @@
 #include "panel.h"
 #include "picture.h"
 #include "scrollbox.h"
-#include "style.h"
 #include "tabsheet.h"
 
 #include <QApplication>

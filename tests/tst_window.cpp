@@ -6,7 +6,6 @@
 #include "memo.h"
 #include "pagecontrol.h"
 #include "scrollbox.h"
-#include "style.h"
 #include "tabsheet.h"
 
 #include <QApplication>
@@ -155,8 +154,8 @@ private slots:
         }
     }
 
-    // Found by the soak: a key that the focused page scroll box ignored went on to the page control, so an
-    // arrow key after a click on a tile turned the page away. Only the page control's own focus turns pages.
+    // A key that the focused page scroll box ignores must not go on to the page control, or an arrow key after
+    // a click on a tile would turn the page away. Only the page control's own focus turns pages.
     void pageKeysOnlyFromTheTabs_data() {
         QTest::addColumn<QString>("focus");
         QTest::addColumn<int>("key");
