@@ -404,59 +404,63 @@ private slots:
         QCOMPARE(action->localizedActionDescription(press), QStringLiteral("SELECT IT"));
     }
 
+    // A box of 104 x 104 pixels shows 100 x 100 inside its two-pixel border: over a fixed range of 1000 its
+    // position runs from 0 to 900.
     void scrollBoxClampsItsPosition_data() {
         QTest::addColumn<int>("requested");
         QTest::addColumn<int>("kept");
         QTest::newRow("inside") << 120 << 120;
         QTest::newRow("below zero") << -5 << 0;
-        QTest::newRow("past the end") << 5000 << 1796;
-        QTest::newRow("largest") << 1796 << 1796;
+        QTest::newRow("past the end") << 5000 << 900;
+        QTest::newRow("largest") << 900 << 900;
     }
 
     void scrollBoxClampsItsPosition() {
         QFETCH(int, requested);
         QFETCH(int, kept);
         ScrollBox box;
-        box.resize(433, 518);
+        box.resize(104, 104);
         box.setAutoScroll(false);
-        box.setFixedVertRange(2310);
+        box.setFixedVertRange(1000);
         box.realign();
-        QCOMPARE(box.maxVertPosition(), 2310 - 514);
+        QCOMPARE(box.maxVertPosition(), 1000 - 100);
         box.setVertPosition(requested);
         QCOMPARE(box.vertPosition(), kept);
         QCOMPARE(box.content()->y(), -kept);
     }
 
+    // The ranges reach the children's far edges; a bar shows only where they lie beyond the 100 x 100 inside.
     void scrollBoxRangeFollowsChildren() {
         ScrollBox box;
-        box.resize(463, 546);
+        box.resize(104, 104);
         auto* child = new QWidget(box.content());
-        child->setGeometry(5, 88, 452, 389);
+        child->setGeometry(5, 10, 90, 80);
         box.realign();
-        QCOMPARE(box.vertRange(), 477);
-        QCOMPARE(box.horzRange(), 457);
+        QCOMPARE(box.vertRange(), 90);
+        QCOMPARE(box.horzRange(), 95);
         QVERIFY(box.vertScrollBar()->isHidden());
         QVERIFY(box.horzScrollBar()->isHidden());
         // A taller child needs the vertical bar, which narrows the view below the child's width.
-        child->resize(452, 800);
+        child->resize(90, 300);
         box.realign();
         QVERIFY(!box.vertScrollBar()->isHidden());
         QVERIFY(!box.horzScrollBar()->isHidden());
-        QVERIFY(box.visibleSize().width() < 457);
+        QVERIFY(box.visibleSize().width() < 95);
     }
 
+    // A box made taller keeps its position within the new bounds, and at the child's full height needs no bar.
     void scrollBoxShrinkingClampsPosition() {
         ScrollBox box;
         auto* child = new QWidget(box.content());
-        child->setGeometry(3, 3, 130, 810);
-        box.resize(433, 518);
+        child->setGeometry(0, 0, 50, 300);
+        box.resize(104, 104);
         box.realign();
-        QCOMPARE(box.maxVertPosition(), 813 - 514);
-        box.setVertPosition(299);
-        box.resize(433, 700);
+        QCOMPARE(box.maxVertPosition(), 300 - 100);
+        box.setVertPosition(200);
+        box.resize(104, 154);
         box.realign();
-        QCOMPARE(box.vertPosition(), 813 - 696);
-        box.resize(433, 817);
+        QCOMPARE(box.vertPosition(), 300 - 150);
+        box.resize(104, 304);
         box.realign();
         QCOMPARE(box.vertPosition(), 0);
         QVERIFY(box.vertScrollBar()->isHidden());
