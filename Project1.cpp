@@ -1,176 +1,20 @@
-// The program entry: one application, one window, the event loop.
+// The program entry: one application, its start-up, one window, the event loop.
 
 #include "Unit1.h"
-
-#include "startup.h"
+#include "programstart.h"
 
 #include <QApplication>
-#include <QRegularExpression>
-#include <QScreen>
-#include <QWidget>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-// Qt's accessibility bridge asks for the session bus as soon as anything checks whether a screen reader
-// listens. Where there is none, the D-Bus library would launch one of its own: a bus daemon that outlives
-// the program and its address written under the home folder. The program joins a bus that exists and
-// starts none. The library finds one by the address it is given or else by the bus socket in the runtime
-// folder, which it takes only when it is a socket of this user's; where neither is there, the address is
-// set to one that names no transport, so the library connects nowhere and the bridge stays off.
-void joinOnlyAnExistingSessionBus() {
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-        return;
-    }
-    const QByteArray runtimeFolder = qgetenv("XDG_RUNTIME_DIR");
-    struct stat bus {};
-    if (!runtimeFolder.isEmpty() && ::lstat((runtimeFolder + "/bus").constData(), &bus) == 0 && S_ISSOCK(bus.st_mode) &&
-        bus.st_uid == ::getuid()) {
-        return;
-    }
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-}
-
-// What Qt says while it connects to the display and the window is made, held back until it is known whether
-// the window can be shown.
-std::vector<std::pair<QtMsgType, QString>> startupMessages;
-QtMessageHandler defaultHandler = nullptr;
-
-// The least colour depth the window is drawn at: Qt has no image format for fewer bits, and paints nothing.
-constexpr int LeastColourDepth = 15;
-
-// Start-up ends here when the window cannot be shown: one line says why, and nothing that Qt held back.
-[[noreturn]] void endStartup(const QString& reason) {
-    std::fprintf(stderr, "tarvena: %s\n", reason.toLocal8Bit().constData());
-    std::_Exit(1);
-}
-
-// Whether Qt is told to end the program at a warning (or a critical message): such a message cannot wait.
-bool endsTheProgram(QtMsgType type) {
-    const char* variable = type == QtWarningMsg    ? "QT_FATAL_WARNINGS"
-                           : type == QtCriticalMsg ? "QT_FATAL_CRITICALS"
-                                                   : nullptr;
-    if (variable == nullptr || qEnvironmentVariableIsEmpty(variable)) {
-        return false;
-    }
-    bool number = false;
-    const int count = qEnvironmentVariableIntValue(variable, &number);
-    return !number || count != 0;
-}
-
-QString quoted(const QString& text) {
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-// Why Qt could not start: the platform plug-in that was asked for, or the display it was to connect to.
-QString startupFailure(const QString& fatal) {
-    const QString asked = qEnvironmentVariable("QT_QPA_PLATFORM");
-    const QStringList platforms = asked.split(QLatin1Char(';'));
-    const bool askedForX = asked.isEmpty() || std::any_of(platforms.begin(), platforms.end(), [](const QString& name) {
-                               return name.section(QLatin1Char(':'), 0, 0) == QStringLiteral("xcb");
-                           });
-    if (!askedForX) {
-        static const QRegularExpression notFound(QStringLiteral("Could not find the Qt platform plugin \"([^\"]*)\""));
-        for (const auto& [type, message] : startupMessages) {
-            if (const QRegularExpressionMatch match = notFound.match(message); match.hasMatch()) {
-                return QStringLiteral("there is no platform plug-in %1 (QT_QPA_PLATFORM=%2) to show the window with")
-                    .arg(quoted(match.captured(1)), quoted(asked));
-            }
-        }
-        return QStringLiteral("the platform plug-in %1 (QT_QPA_PLATFORM) cannot start: %2")
-            .arg(quoted(asked), fatal.section(QLatin1Char('\n'), 0, 0).trimmed());
-    }
-    const QString display = qEnvironmentVariable("DISPLAY");
-    if (display.isEmpty()) {
-        return QStringLiteral("no display to show the window on (DISPLAY is not set)");
-    }
-    return QStringLiteral("the display %1 cannot be used").arg(quoted(display));
-}
-
-void holdStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtFatalMsg) {
-        // Without a display Qt would print several lines and abort with a core dump; one line says it all.
-        endStartup(startupFailure(message));
-    }
-    if (endsTheProgram(type)) {
-        defaultHandler(type, context, message);
-        return;
-    }
-    startupMessages.emplace_back(type, message);
-}
-
-// Why the window's screen cannot show it, or nothing.
-QString screenProblem(const QWidget& window) {
-    const QScreen* screen = window.screen();
-    // A scale of 0, below 0, not a number, or so far out that the screen has no size left or more than a
-    // widget can have.
-    const qreal scale = screen->devicePixelRatio();
-    // Counted wide: at such a scale the screen's size overflows an int.
-    const QRect geometry = screen->geometry();
-    const auto measurable = [](int first, int last) {
-        const long long length = static_cast<long long>(last) - first + 1;
-        return length > 0 && length <= QWIDGETSIZE_MAX;
-    };
-    // A window less than half a pixel high or wide is drawn as none.
-    const qreal least = std::min(window.minimumWidth(), window.minimumHeight()) * scale;
-    if (!std::isfinite(scale) || scale <= 0 || !measurable(geometry.left(), geometry.right()) ||
-        !measurable(geometry.top(), geometry.bottom()) || !(least >= 0.5)) {
-        const QString asked = qEnvironmentVariable("QT_SCALE_FACTOR");
-        return QStringLiteral("no window can be shown at a scale factor of %1%2")
-            .arg(scale)
-            .arg(asked.isEmpty() ? QString() : QStringLiteral(" (QT_SCALE_FACTOR=%1)").arg(quoted(asked)));
-    }
-    if (screen->depth() < LeastColourDepth) {
-        return QStringLiteral("the screen has %1-bit colour; the window needs %2-bit colour or more")
-            .arg(screen->depth())
-            .arg(LeastColourDepth);
-    }
-    return {};
-}
-
-// Once the screen is known to show the window, what Qt said meanwhile is said after all.
-void releaseStartupMessages() {
-    qInstallMessageHandler(defaultHandler);
-    for (const auto& [type, message] : startupMessages) {
-        qt_message_output(type, QMessageLogContext(), message);
-    }
-    startupMessages.clear();
-}
-
-} // namespace
 
 int main(int, char* argv[]) {
     // The program takes no command line, not even Qt's own options: the application sees its name alone.
     int argumentCount = 1;
     char* arguments[] = {argv[0], nullptr};
 
-    joinOnlyAnExistingSessionBus();
-    defaultHandler = qInstallMessageHandler(holdStartupMessage);
+    start::prepareApplication();
     QApplication application(argumentCount, arguments);
-
-    toolkit::startApplication();
+    start::setUpApplication();
 
     TForm1 window;
-    if (const QString problem = screenProblem(window); !problem.isEmpty()) {
-        endStartup(problem);
-    }
-    releaseStartupMessages();
-    if (!window.fitsScreen()) {
-        const QSize least = window.leastOuterSize();
-        const QRect area = window.screenWorkArea();
-        std::fprintf(stderr,
-                     "tarvena: the window needs at least %d x %d pixels, more than the screen's work area of %d x %d; "
-                     "it stands at the top of the screen\n",
-                     least.width(), least.height(), area.width(), area.height());
-    }
-    window.show();
+    start::showWindow(window);
     return QApplication::exec();
 }

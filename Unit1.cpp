@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "catalogue.h"
+#include "cataloguevalues.h"
 #include "colors.h"
 #include "label.h"
 #include "memo.h"
@@ -28,7 +29,7 @@ constexpr int ClientWidth = 904;
 constexpr int ClientHeight = 546;
 constexpr int MaxClientHeight = 878;
 constexpr QPoint WindowPosition{210, 133};
-// The frame and title bar around the client area, as the layout was designed: 912 x 580 outside.
+// The frame and title bar the window's place is counted with around its client area: 912 x 580 outside.
 constexpr QSize WindowFrame{8, 34};
 constexpr int PageControlWidth = 441;
 
@@ -54,14 +55,6 @@ QFont fontOf(Face face) {
         break;
     }
     return font;
-}
-
-QString textOf(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QColor colorOf(catalogue::Rgb rgb) {
-    return {rgb.red, rgb.green, rgb.blue};
 }
 
 // The labels of the detail pane, in order of creation: where each stands, its text at start and its font.
@@ -312,7 +305,7 @@ void TForm1::ImageClick(int tile) {
 void TForm1::SelectModel(int tile) {
     const catalogue::ModelEntry& entry = catalogue::EntryOf(tile);
     RepaintImage();
-    // Each list in its turn, pairs first, then links, then the transition: a later mark would show.
+    // Each tile of the entry's lists takes its list's colour; no tile is in two lists (the catalogue checks it).
     const auto mark = [this](const auto& tiles, HighlightKind kind) {
         const QColor color = colorOf(catalogue::HighlightColor(kind));
         const QString words = legendCaption(kind);

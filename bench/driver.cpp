@@ -5,8 +5,8 @@
 #include "pagecontrol.h"
 #include "panel.h"
 #include "picture.h"
+#include "programstart.h"
 #include "scrollbox.h"
-#include "startup.h"
 
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -46,7 +46,7 @@ DeliveryCounter* counter = nullptr;
 
 Program::Program(int& argc, char** argv)
     : application_(argc, argv) {
-    toolkit::startApplication();
+    start::setUpApplication();
     window_ = std::make_unique<TForm1>();
     window_->show();
     counter = new DeliveryCounter(&application_);

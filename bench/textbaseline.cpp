@@ -5,6 +5,7 @@
 
 #include "barewindow.h"
 #include "catalogue.h"
+#include "cataloguevalues.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -23,10 +24,6 @@ constexpr int PaneWidth = 440;
 constexpr int BoxTop = 70;
 constexpr int BoxHeight = 105;
 constexpr int BoxStep = 115;
-
-QString textOf(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 class TextPane final : public QObject {
 public:

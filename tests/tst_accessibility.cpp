@@ -12,7 +12,6 @@
 #include "panel.h"
 #include "picture.h"
 #include "scrollbox.h"
-#include "style.h"
 #include "tabsheet.h"
 
 #include <QAccessible>
@@ -27,7 +26,6 @@
 #include <memory>
 
 using catalogue::HighlightKind;
-using support::text;
 using toolkit::Label;
 
 namespace {
@@ -124,7 +122,7 @@ private slots:
     void picturesAtStart() {
         for (int tile = 1; tile <= 69; ++tile) {
             QAccessibleInterface* iface = accessible(form->Image[static_cast<std::size_t>(tile)]);
-            const QString name = text(catalogue::EntryOf(tile).tileName);
+            const QString name = textOf(catalogue::EntryOf(tile).tileName);
             QVERIFY2(iface->role() == QAccessible::Graphic, qPrintable(name));
             QCOMPARE(iface->text(QAccessible::Name), name);
             // The tool-tip shows the name too; the description stays empty until the picture is marked.
@@ -232,7 +230,7 @@ private slots:
         const std::array<std::pair<toolkit::Memo*, std::string_view>, 3> memos{
             {{form->Memo1, entry.recognition}, {form->Memo2, entry.strength}, {form->Memo3, entry.confirmation}}};
         for (const auto& [memo, expected] : memos) {
-            QCOMPARE(textOf(accessible(memo)), text(expected));
+            QCOMPARE(textOf(accessible(memo)), textOf(expected));
         }
     }
 
@@ -480,7 +478,7 @@ private slots:
         QTest::newRow("lines with CR LF, an empty one and a lone LF") << Sample;
         QTest::newRow("short") << Short;
         QTest::newRow("ending with a break") << Ending;
-        QTest::newRow("a catalogue text") << text(catalogue::EntryOf(24).recognition);
+        QTest::newRow("a catalogue text") << textOf(catalogue::EntryOf(24).recognition);
         QTest::newRow("only breaks") << QStringLiteral("\r\n\r\n");
         QTest::newRow("one letter") << QStringLiteral("Я");
     }
@@ -545,7 +543,7 @@ private slots:
     // A word is what a plain text box of Qt's own reads as the word at any offset inside it, and a line is
     // what the memo draws on one line.
     void memoWordsAndLinesAreTheShownOnes() {
-        const QString strength = text(catalogue::EntryOf(24).strength);
+        const QString strength = textOf(catalogue::EntryOf(24).strength);
         toolkit::Memo* memo = form->Memo3;
         memo->setText(strength);
         QAccessibleTextInterface* iface = accessible(memo)->textInterface();

@@ -22,7 +22,6 @@ using catalogue::HighlightKind;
 using catalogue::ModelEntry;
 using catalogue::ModelPage;
 using catalogue::PageOf;
-using support::text;
 
 namespace {
 
@@ -37,7 +36,7 @@ template <typename List> QList<int> tiles(const List& list) {
 QStringList notesOf(const ModelEntry& entry) {
     QStringList lines;
     for (const std::string_view line : entry.notes) {
-        lines.append(text(line));
+        lines.append(textOf(line));
     }
     return lines;
 }
@@ -294,7 +293,7 @@ constexpr int LongestRunOnNoteLine = 80;
 const QString LineBreak = QStringLiteral("\r\n");
 
 QStringList linesOf(std::string_view lines) {
-    return text(lines).split(LineBreak);
+    return textOf(lines).split(LineBreak);
 }
 
 int characterCount(const QString& line) {
@@ -420,16 +419,16 @@ QList<int> rgb(catalogue::Rgb colour) {
 
 QString fieldOf(const ModelEntry& entry, const QString& field) {
     if (field == QLatin1String("tileName")) {
-        return text(entry.tileName);
+        return textOf(entry.tileName);
     }
     if (field == QLatin1String("title")) {
-        return text(entry.title);
+        return textOf(entry.title);
     }
     if (field == QLatin1String("signal")) {
-        return text(entry.signal);
+        return textOf(entry.signal);
     }
     if (field == QLatin1String("pairName")) {
-        return text(entry.pairName);
+        return textOf(entry.pairName);
     }
     return QStringLiteral("<no field %1>").arg(field);
 }
@@ -493,16 +492,16 @@ private slots:
         const ModelEntry& entry = EntryOf(number);
         Faults faults;
         const QString tileName = QString::fromUtf8(row.tileName);
-        faults.compare(QStringLiteral("tileName"), text(entry.tileName), tileName);
-        faults.compare(QStringLiteral("title"), text(entry.title),
+        faults.compare(QStringLiteral("tileName"), textOf(entry.tileName), tileName);
+        faults.compare(QStringLiteral("title"), textOf(entry.title),
                        row.title == SameAsTileName ? tileName : QString::fromUtf8(row.title));
-        faults.compare(QStringLiteral("signal"), text(entry.signal), QString::fromUtf8(row.signal));
-        faults.compare(QStringLiteral("pairName"), text(entry.pairName), QString::fromUtf8(row.pairName));
+        faults.compare(QStringLiteral("signal"), textOf(entry.signal), QString::fromUtf8(row.signal));
+        faults.compare(QStringLiteral("pairName"), textOf(entry.pairName), QString::fromUtf8(row.pairName));
         faults.compare(QStringLiteral("pairTiles"), tiles(entry.pairTiles), row.pairTiles);
         faults.compare(QStringLiteral("linkTiles"), tiles(entry.linkTiles), row.linkTiles);
         faults.compare(QStringLiteral("transitionTiles"), tiles(entry.transitionTiles), row.transitionTiles);
         const QString none = QStringLiteral("<none>");
-        faults.compare(QStringLiteral("transitionName"), entry.transitionName ? text(*entry.transitionName) : none,
+        faults.compare(QStringLiteral("transitionName"), entry.transitionName ? textOf(*entry.transitionName) : none,
                        row.transitionName != nullptr ? QString::fromUtf8(row.transitionName) : none);
         faults.compare(QStringLiteral("first line of confirmation"), linesOf(entry.confirmation).constFirst(),
                        QString::fromUtf8(row.verdict));
@@ -516,9 +515,9 @@ private slots:
         QFETCH(int, number);
         const ModelEntry& entry = EntryOf(number);
         Faults faults;
-        checkLineBreaks(faults, QStringLiteral("recognition"), text(entry.recognition));
-        checkLineBreaks(faults, QStringLiteral("strength"), text(entry.strength));
-        checkLineBreaks(faults, QStringLiteral("confirmation"), text(entry.confirmation));
+        checkLineBreaks(faults, QStringLiteral("recognition"), textOf(entry.recognition));
+        checkLineBreaks(faults, QStringLiteral("strength"), textOf(entry.strength));
+        checkLineBreaks(faults, QStringLiteral("confirmation"), textOf(entry.confirmation));
         VERIFY_NO_FAULTS(faults);
     }
 
@@ -546,7 +545,7 @@ private slots:
     // "-" alone, "?" for entry 69, or lines that each say with their mark whether they strengthen or weaken.
     void strengthForm() {
         QFETCH(int, number);
-        const QString strength = text(EntryOf(number).strength);
+        const QString strength = textOf(EntryOf(number).strength);
         if (number == 69) {
             QCOMPARE(strength, QStringLiteral("?"));
             return;
@@ -557,7 +556,7 @@ private slots:
         const QStringList lines = strength.split(LineBreak);
         Faults faults;
         faults.expect(lines.size() <= 8, QStringLiteral("strength has %1 lines, not 1 to 8").arg(lines.size()));
-        // Two lines of the original texts lack the blank after the mark, so a letter may follow it directly.
+        // Two lines of the texts lack the blank after the mark, so a letter may follow it directly.
         static const QRegularExpression marked(QStringLiteral("^\\([+-]\\)( \\S|\\p{L})"));
         for (qsizetype index = 0; index < lines.size(); ++index) {
             faults.expect(marked.match(lines.at(index)).hasMatch(),
@@ -661,7 +660,7 @@ private slots:
             const QString place = QStringLiteral("%1 line %2");
             const qsizetype recognitionLines = linesOf(entry.recognition).size();
             ++recognitionEntries[static_cast<int>(std::min<qsizetype>(recognitionLines, 5))];
-            const QString strength = text(entry.strength);
+            const QString strength = textOf(entry.strength);
             if (strength == QLatin1String("-")) {
                 ++dashStrengths;
             } else {
@@ -749,12 +748,12 @@ private slots:
         QFETCH(int, number);
         const ModelEntry& entry = EntryOf(number);
         Faults faults;
-        checkRepertoire(faults, number, QStringLiteral("tileName"), text(entry.tileName));
-        checkRepertoire(faults, number, QStringLiteral("title"), text(entry.title));
-        checkRepertoire(faults, number, QStringLiteral("signal"), text(entry.signal));
-        checkRepertoire(faults, number, QStringLiteral("pairName"), text(entry.pairName));
+        checkRepertoire(faults, number, QStringLiteral("tileName"), textOf(entry.tileName));
+        checkRepertoire(faults, number, QStringLiteral("title"), textOf(entry.title));
+        checkRepertoire(faults, number, QStringLiteral("signal"), textOf(entry.signal));
+        checkRepertoire(faults, number, QStringLiteral("pairName"), textOf(entry.pairName));
         if (entry.transitionName) {
-            checkRepertoire(faults, number, QStringLiteral("transitionName"), text(*entry.transitionName));
+            checkRepertoire(faults, number, QStringLiteral("transitionName"), textOf(*entry.transitionName));
         }
         const std::pair<const char*, std::string_view> texts[]{
             {"recognition", entry.recognition}, {"strength", entry.strength}, {"confirmation", entry.confirmation}};
@@ -868,8 +867,9 @@ private slots:
         Faults faults;
         const auto compareText = [&faults](const char* field, std::string_view actual, const QStringList& lines) {
             const QString expected = lines.join(LineBreak);
-            faults.expect(text(actual) == expected, QLatin1String(field) + QLatin1String(" is ") + shown(text(actual)) +
-                                                        QLatin1String(", not ") + shown(expected));
+            faults.expect(textOf(actual) == expected, QLatin1String(field) + QLatin1String(" is ") +
+                                                          shown(textOf(actual)) + QLatin1String(", not ") +
+                                                          shown(expected));
         };
         compareText("recognition", entry.recognition, recognition);
         compareText("strength", entry.strength, strength);
@@ -944,8 +944,8 @@ private slots:
         const ModelEntry& entry = EntryOf(number);
         QCOMPARE(tiles(entry.transitionTiles), QList<int>{target});
         QVERIFY(entry.transitionName.has_value());
-        QCOMPARE(text(*entry.transitionName), name);
-        QCOMPARE(text(EntryOf(target).title), name);
+        QCOMPARE(textOf(*entry.transitionName), name);
+        QCOMPARE(textOf(EntryOf(target).title), name);
         for (const int tile : entry.pairTiles) {
             if (tile != number) {
                 QVERIFY(!EntryOf(tile).transitionTiles.contains(target));
@@ -959,14 +959,14 @@ private slots:
         QCOMPARE(tiles(entry.pairTiles), QList<int>{24});
         QCOMPARE(tiles(entry.linkTiles), (QList<int>{25, 16, 11}));
         QVERIFY(entry.transitionTiles.empty());
-        QCOMPARE(text(entry.pairName), QStringLiteral("не имеет пары"));
+        QCOMPARE(textOf(entry.pairName), QStringLiteral("не имеет пары"));
     }
 
     // The last word of entry 24's second note line starts with a Latin C, the rest of it being Cyrillic.
     void entry24KeepsItsLatinC() {
         const ModelEntry& entry = EntryOf(24);
         QVERIFY(entry.notes.size() >= 2);
-        const QString line = text(entry.notes[1]);
+        const QString line = textOf(entry.notes[1]);
         const QString word = line.mid(line.lastIndexOf(QLatin1Char(' ')) + 1);
         QCOMPARE(word.size(), 12);
         QCOMPARE(word.at(0).unicode(), char16_t{0x0043});

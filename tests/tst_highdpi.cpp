@@ -47,7 +47,7 @@ QImage storedPicture(int tile) {
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
-    return toolkit::decodeGif(file.readAll());
+    return gif::decode(file.readAll());
 }
 
 QImage comparable(const QImage& image) {

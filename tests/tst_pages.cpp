@@ -30,8 +30,6 @@ using toolkit::Panel;
 using toolkit::Picture;
 using toolkit::ScrollBox;
 
-using support::colour;
-
 namespace {
 
 // The stored picture as Qt's own reader reads it, apart from the program's decoder. The window is started
@@ -72,13 +70,13 @@ private slots:
         QCOMPARE(form->Image[static_cast<std::size_t>(tile)], picture);
         QCOMPARE(frame->parentWidget(), boxOfTile(tile)->content());
         QCOMPARE(frame->geometry(), support::expectedFrame(tile));
-        QCOMPARE(frame->color(), colour(catalogue::DefaultTileColor));
+        QCOMPARE(frame->color(), colorOf(catalogue::DefaultTileColor));
         QCOMPARE(frame->focusPolicy(), Qt::NoFocus);
         QCOMPARE(picture->parentWidget(), frame);
         QCOMPARE(picture->geometry(), support::expectedPicture(tile));
         QCOMPARE(picture->source(), pictures::tilePicturePath(tile));
         QVERIFY(QFile::exists(picture->source()));
-        QCOMPARE(picture->toolTip(), support::text(catalogue::EntryOf(tile).tileName));
+        QCOMPARE(picture->toolTip(), textOf(catalogue::EntryOf(tile).tileName));
     }
 
     void legend_data() {
@@ -99,7 +97,7 @@ private slots:
         QCOMPARE(panel->parentWidget(), form->ScrollBox4->content());
         QCOMPARE(panel->geometry(), support::expectedFrame(number));
         QCOMPARE(panel->caption(), caption);
-        QCOMPARE(panel->color(), colour(catalogue::HighlightColor(static_cast<catalogue::HighlightKind>(kind))));
+        QCOMPARE(panel->color(), colorOf(catalogue::HighlightColor(static_cast<catalogue::HighlightKind>(kind))));
         QVERIFY(panel->findChildren<Picture*>().isEmpty());
         QVERIFY(panel->toolTip().isEmpty());
     }
@@ -174,10 +172,10 @@ private slots:
         for (const int tile : {22, 24, 26, 35, 43}) {
             for (const auto kind : kinds) {
                 QTest::addRow("tile %d kind %d", tile, int(kind))
-                    << tile << colour(catalogue::HighlightColor(kind)) << (tile != 35);
+                    << tile << colorOf(catalogue::HighlightColor(kind)) << (tile != 35);
             }
         }
-        QTest::addRow("unmarked tile 18") << 18 << colour(catalogue::DefaultTileColor) << true;
+        QTest::addRow("unmarked tile 18") << 18 << colorOf(catalogue::DefaultTileColor) << true;
     }
 
     void markedTileShowsItsColourThrough() {
@@ -271,7 +269,7 @@ private slots:
         const QPoint local = under->mapFrom(frame, point);
         QHelpEvent help(QEvent::ToolTip, local, under->mapToGlobal(local));
         QApplication::sendEvent(under, &help);
-        QCOMPARE(QToolTip::text(), shown ? support::text(catalogue::EntryOf(tile).tileName) : QString());
+        QCOMPARE(QToolTip::text(), shown ? textOf(catalogue::EntryOf(tile).tileName) : QString());
         QToolTip::hideText();
     }
 

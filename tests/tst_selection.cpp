@@ -11,7 +11,6 @@
 #include "panel.h"
 #include "picture.h"
 #include "scrollbox.h"
-#include "style.h"
 #include "tabsheet.h"
 
 #include <QApplication>
@@ -23,12 +22,9 @@
 
 using catalogue::HighlightKind;
 
-using support::colour;
-using support::text;
-
 namespace {
 
-const QColor skyBlue = colour(catalogue::DefaultTileColor);
+const QColor skyBlue = colorOf(catalogue::DefaultTileColor);
 
 } // namespace
 
@@ -103,7 +99,7 @@ private slots:
     void transitionThenNone() {
         clickTile(43);
         QCOMPARE(form->Label11->text(), QStringLiteral("Три внешних дня вверх"));
-        QCOMPARE(form->Panel[56]->color(), colour(catalogue::HighlightColor(HighlightKind::Transition)));
+        QCOMPARE(form->Panel[56]->color(), colorOf(catalogue::HighlightColor(HighlightKind::Transition)));
         clickTile(62);
         QCOMPARE(form->Label11->text(), QStringLiteral("Нет"));
         QCOMPARE(form->Panel[56]->color(), skyBlue);
@@ -119,7 +115,7 @@ private slots:
     void crossPageLinksShowAfterSwitching() {
         clickTile(24);
         QCOMPARE(form->PageControl1->activePage(), form->TabSheet2);
-        const QColor link = colour(catalogue::HighlightColor(HighlightKind::Link));
+        const QColor link = colorOf(catalogue::HighlightColor(HighlightKind::Link));
         form->PageControl1->setActivePage(form->TabSheet1);
         for (const int tile : {16, 11}) {
             QCOMPARE(form->Panel[static_cast<std::size_t>(tile)]->color(), link);
@@ -136,13 +132,13 @@ private slots:
     void helpTilesMarkOnlyEachOther() {
         clickTile(69);
         verifyShows(69);
-        const QColor pair = colour(catalogue::HighlightColor(HighlightKind::Pair));
+        const QColor pair = colorOf(catalogue::HighlightColor(HighlightKind::Pair));
         QCOMPARE(form->Panel[68]->color(), pair);
         QCOMPARE(form->Panel[69]->color(), pair);
         // The legend keeps its colours whatever is selected.
         QCOMPARE(form->Panel[70]->color(), pair);
-        QCOMPARE(form->Panel[71]->color(), colour(catalogue::HighlightColor(HighlightKind::Transition)));
-        QCOMPARE(form->Panel[72]->color(), colour(catalogue::HighlightColor(HighlightKind::Link)));
+        QCOMPARE(form->Panel[71]->color(), colorOf(catalogue::HighlightColor(HighlightKind::Transition)));
+        QCOMPARE(form->Panel[72]->color(), colorOf(catalogue::HighlightColor(HighlightKind::Link)));
     }
 
     void focusTakenFromAMemo() {

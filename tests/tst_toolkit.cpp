@@ -8,12 +8,14 @@
 #include "pictures.h"
 #include "scrollbox.h"
 #include "startup.h"
+#include "words.h"
 
 #include <QDir>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QResource>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -26,6 +28,8 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include <array>
+
 using toolkit::Label;
 using toolkit::Memo;
 using toolkit::Picture;
@@ -34,6 +38,16 @@ using toolkit::ScrollBox;
 namespace {
 
 constexpr QRgb Beneath = 0xFFA6CAF0;
+
+// The words the toolkit is started with: a few of Qt's own in capitals, so that each word on a menu shows
+// whether it was given or is still Qt's.
+constexpr std::array<toolkit::QtWord, 4> CapitalWords{{
+    {"QWidgetTextControl", "&Copy", "&COPY"},
+    {"QScrollBar", "Scroll here", "SCROLL HERE"},
+    {"QScrollBar", "Top", "TOP"},
+    {"QScrollBar", "Left edge", "LEFT EDGE"},
+}};
+constexpr toolkit::Words GivenWords{"PRESS", "SELECT IT", CapitalWords};
 
 int threadCount() {
     return static_cast<int>(
@@ -54,7 +68,7 @@ QImage paintedAt(Picture& picture, qreal ratio, const QRect& logical) {
 
 QImage storedPicture(int tile) {
     const QResource resource(pictures::tilePicturePath(tile));
-    return toolkit::decodeGif(resource.uncompressedData());
+    return gif::decode(resource.uncompressedData());
 }
 
 } // namespace
@@ -63,7 +77,7 @@ class ToolkitTest final : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { toolkit::startApplication(); }
+    void initTestCase() { toolkit::startApplication(GivenWords); }
 
     void pictureAtAnyRatio_data() {
         QTest::addColumn<int>("tile");
@@ -269,24 +283,25 @@ private slots:
         QVERIFY(memo.document()->firstBlock().layout()->lineCount() > 1);
     }
 
-    // The memo's context menu, opened by the mouse or from the keyboard, words every entry in Russian, and
-    // its entries still do what they say: copy the selection, select the whole text.
-    void memoMenuSpeaksRussian_data() {
+    // The memo's context menu, opened by the mouse or from the keyboard, shows the words given for its entries
+    // and Qt's own for the rest, and its entries still do what they say: copy the selection, select the whole
+    // text.
+    void memoMenuShowsTheGivenWords_data() {
         QTest::addColumn<bool>("fromKeyboard");
         QTest::newRow("right button") << false;
         QTest::newRow("menu key") << true;
     }
 
-    void memoMenuSpeaksRussian() {
+    void memoMenuShowsTheGivenWords() {
         QFETCH(bool, fromKeyboard);
         Memo memo;
         memo.resize(300, 120);
-        memo.setText(QStringLiteral("Первая строка.\r\nВторая строка."));
+        memo.setText(QStringLiteral("First line.\r\nSecond line."));
         memo.show();
         QVERIFY(QTest::qWaitForWindowExposed(&memo));
         QTextCursor cursor = memo.textCursor();
         cursor.setPosition(0);
-        cursor.setPosition(6, QTextCursor::KeepAnchor);
+        cursor.setPosition(5, QTextCursor::KeepAnchor);
         memo.setTextCursor(cursor);
 
         const QPoint point(20, 10);
@@ -303,40 +318,38 @@ private slots:
             if (action->isSeparator()) {
                 continue;
             }
+            // The key beside an entry is the keyboard's own.
             const QString shown = action->text().section(QLatin1Char('\t'), 0, 0);
-            // Only Cyrillic letters name an entry; the key beside it is the keyboard's own.
-            QVERIFY2(!shown.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(action->text()));
             words << shown;
             byWords.insert(shown, action);
         }
-        QCOMPARE(words, (QStringList{QStringLiteral("&Копировать"), QStringLiteral("Выделить &все")}));
+        QCOMPARE(words, (QStringList{QStringLiteral("&COPY"), QStringLiteral("Select All")}));
 
         QApplication::clipboard()->clear();
-        byWords.value(QStringLiteral("&Копировать"))->trigger();
-        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Первая"));
-        byWords.value(QStringLiteral("Выделить &все"))->trigger();
+        byWords.value(QStringLiteral("&COPY"))->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("First"));
+        byWords.value(QStringLiteral("Select All"))->trigger();
         QCOMPARE(memo.textCursor().selectedText(),
-                 QStringLiteral("Первая строка.") + QChar::ParagraphSeparator + QStringLiteral("Вторая строка."));
-        QCOMPARE(memo.text(), QStringLiteral("Первая строка.\r\nВторая строка."));
+                 QStringLiteral("First line.") + QChar::ParagraphSeparator + QStringLiteral("Second line."));
+        QCOMPARE(memo.text(), QStringLiteral("First line.\r\nSecond line."));
         menu->close();
     }
 
-    // A right click on a scroll bar opens Qt's own menu of the bar, and it too speaks Russian: a memo's bar
-    // and a scroll box's, across and down.
-    void scrollBarMenuSpeaksRussian_data() {
+    // A right click on a scroll bar opens Qt's own menu of the bar, and it too shows the words given and Qt's
+    // own for the rest: a memo's bar and a scroll box's, across and down.
+    void scrollBarMenuShowsTheGivenWords_data() {
         QTest::addColumn<bool>("inMemo");
         QTest::addColumn<int>("orientation");
         QTest::addColumn<QStringList>("expected");
-        const QStringList down{"Прокрутить сюда",  "В начало",         "В конец",        "На страницу вверх",
-                               "На страницу вниз", "Прокрутить вверх", "Прокрутить вниз"};
-        const QStringList across{"Прокрутить сюда",    "К левому краю",    "К правому краю",   "На страницу влево",
-                                 "На страницу вправо", "Прокрутить влево", "Прокрутить вправо"};
+        const QStringList down{"SCROLL HERE", "TOP", "Bottom", "Page up", "Page down", "Scroll up", "Scroll down"};
+        const QStringList across{"SCROLL HERE", "LEFT EDGE",   "Right edge",  "Page left",
+                                 "Page right",  "Scroll left", "Scroll right"};
         QTest::newRow("memo, down") << true << int(Qt::Vertical) << down;
         QTest::newRow("scroll box, down") << false << int(Qt::Vertical) << down;
         QTest::newRow("scroll box, across") << false << int(Qt::Horizontal) << across;
     }
 
-    void scrollBarMenuSpeaksRussian() {
+    void scrollBarMenuShowsTheGivenWords() {
         QFETCH(bool, inMemo);
         QFETCH(int, orientation);
         QFETCH(QStringList, expected);
@@ -346,7 +359,7 @@ private slots:
         if (inMemo) {
             memo.resize(200, 80);
             memo.setVerticalScrollBarAlwaysOn(true);
-            memo.setText(QStringList(20, QStringLiteral("Строка")).join(QStringLiteral("\r\n")));
+            memo.setText(QStringList(20, QStringLiteral("Line")).join(QStringLiteral("\r\n")));
             memo.show();
             QVERIFY(QTest::qWaitForWindowExposed(&memo));
             bar = memo.verticalScrollBar();
@@ -380,59 +393,74 @@ private slots:
         QCOMPARE(words, expected);
     }
 
+    // What a screen reader calls a picture's one action and says it does: the words given.
+    void picturePressActionInTheGivenWords() {
+        Picture picture;
+        QAccessibleActionInterface* action = QAccessible::queryAccessibleInterface(&picture)->actionInterface();
+        QVERIFY(action != nullptr);
+        const QString press = QAccessibleActionInterface::pressAction();
+        QCOMPARE(action->actionNames(), QStringList{press});
+        QCOMPARE(action->localizedActionName(press), QStringLiteral("PRESS"));
+        QCOMPARE(action->localizedActionDescription(press), QStringLiteral("SELECT IT"));
+    }
+
+    // A box of 104 x 104 pixels shows 100 x 100 inside its two-pixel border: over a fixed range of 1000 its
+    // position runs from 0 to 900.
     void scrollBoxClampsItsPosition_data() {
         QTest::addColumn<int>("requested");
         QTest::addColumn<int>("kept");
         QTest::newRow("inside") << 120 << 120;
         QTest::newRow("below zero") << -5 << 0;
-        QTest::newRow("past the end") << 5000 << 1796;
-        QTest::newRow("largest") << 1796 << 1796;
+        QTest::newRow("past the end") << 5000 << 900;
+        QTest::newRow("largest") << 900 << 900;
     }
 
     void scrollBoxClampsItsPosition() {
         QFETCH(int, requested);
         QFETCH(int, kept);
         ScrollBox box;
-        box.resize(433, 518);
+        box.resize(104, 104);
         box.setAutoScroll(false);
-        box.setFixedVertRange(2310);
+        box.setFixedVertRange(1000);
         box.realign();
-        QCOMPARE(box.maxVertPosition(), 2310 - 514);
+        QCOMPARE(box.maxVertPosition(), 1000 - 100);
         box.setVertPosition(requested);
         QCOMPARE(box.vertPosition(), kept);
         QCOMPARE(box.content()->y(), -kept);
     }
 
+    // The ranges reach the children's far edges; a bar shows only where they lie beyond the 100 x 100 inside.
     void scrollBoxRangeFollowsChildren() {
         ScrollBox box;
-        box.resize(463, 546);
+        box.resize(104, 104);
         auto* child = new QWidget(box.content());
-        child->setGeometry(5, 88, 452, 389);
+        child->setGeometry(5, 10, 90, 80);
         box.realign();
-        QCOMPARE(box.vertRange(), 477);
-        QCOMPARE(box.horzRange(), 457);
+        QCOMPARE(box.vertRange(), 90);
+        QCOMPARE(box.horzRange(), 95);
         QVERIFY(box.vertScrollBar()->isHidden());
         QVERIFY(box.horzScrollBar()->isHidden());
         // A taller child needs the vertical bar, which narrows the view below the child's width.
-        child->resize(452, 800);
+        child->resize(90, 300);
         box.realign();
         QVERIFY(!box.vertScrollBar()->isHidden());
         QVERIFY(!box.horzScrollBar()->isHidden());
-        QVERIFY(box.visibleSize().width() < 457);
+        QVERIFY(box.visibleSize().width() < 95);
     }
 
+    // A box made taller keeps its position within the new bounds, and at the child's full height needs no bar.
     void scrollBoxShrinkingClampsPosition() {
         ScrollBox box;
         auto* child = new QWidget(box.content());
-        child->setGeometry(3, 3, 130, 810);
-        box.resize(433, 518);
+        child->setGeometry(0, 0, 50, 300);
+        box.resize(104, 104);
         box.realign();
-        QCOMPARE(box.maxVertPosition(), 813 - 514);
-        box.setVertPosition(299);
-        box.resize(433, 700);
+        QCOMPARE(box.maxVertPosition(), 300 - 100);
+        box.setVertPosition(200);
+        box.resize(104, 154);
         box.realign();
-        QCOMPARE(box.vertPosition(), 813 - 696);
-        box.resize(433, 817);
+        QCOMPARE(box.vertPosition(), 300 - 150);
+        box.resize(104, 304);
         box.realign();
         QCOMPARE(box.vertPosition(), 0);
         QVERIFY(box.vertScrollBar()->isHidden());

@@ -8,7 +8,6 @@
 #include "pagecontrol.h"
 #include "picture.h"
 #include "scrollbox.h"
-#include "style.h"
 #include "tabsheet.h"
 
 #include <QApplication>

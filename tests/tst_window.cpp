@@ -6,13 +6,15 @@
 #include "memo.h"
 #include "pagecontrol.h"
 #include "scrollbox.h"
-#include "style.h"
 #include "tabsheet.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <memory>
@@ -152,8 +154,8 @@ private slots:
         }
     }
 
-    // Found by the soak: a key that the focused page scroll box ignored went on to the page control, so an
-    // arrow key after a click on a tile turned the page away. Only the page control's own focus turns pages.
+    // A key that the focused page scroll box ignores must not go on to the page control, or an arrow key after
+    // a click on a tile would turn the page away. Only the page control's own focus turns pages.
     void pageKeysOnlyFromTheTabs_data() {
         QTest::addColumn<QString>("focus");
         QTest::addColumn<int>("key");
@@ -224,6 +226,56 @@ private slots:
             QCOMPARE(memo->text(), text);
             QCOMPARE(memo->toPlainText(), QStringLiteral("Первая строка.\nВторая строка — длиннее."));
         }
+    }
+
+    // The menus Qt's own widgets open on the window's controls speak Russian like every other word of it: a
+    // memo's menu and the scroll bars' menus, down and across (the detail pane's bar across, hidden at this
+    // size, opens the same menu).
+    void menusSpeakRussian_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("orientation"); // of the scroll bar, or 0 for the memo's own menu
+        QTest::addColumn<QStringList>("expected");
+        const QStringList down{"Прокрутить сюда",  "В начало",         "В конец",        "На страницу вверх",
+                               "На страницу вниз", "Прокрутить вверх", "Прокрутить вниз"};
+        const QStringList across{"Прокрутить сюда",    "К левому краю",    "К правому краю",   "На страницу влево",
+                                 "На страницу вправо", "Прокрутить влево", "Прокрутить вправо"};
+        QTest::newRow("Memo1") << "Memo1" << 0 << QStringList{"&Копировать", "Выделить &все"};
+        QTest::newRow("Memo1, its bar") << "Memo1" << int(Qt::Vertical) << down;
+        QTest::newRow("ScrollBox3, down") << "ScrollBox3" << int(Qt::Vertical) << down;
+        QTest::newRow("ScrollBox1, across") << "ScrollBox1" << int(Qt::Horizontal) << across;
+    }
+
+    void menusSpeakRussian() {
+        QFETCH(QString, control);
+        QFETCH(int, orientation);
+        QFETCH(QStringList, expected);
+        QWidget* receiver = nullptr;
+        if (auto* memo = control == QLatin1String("Memo1") ? form->Memo1 : nullptr) {
+            receiver = orientation == 0 ? memo->viewport() : static_cast<QWidget*>(memo->verticalScrollBar());
+        } else {
+            auto* box = control == QLatin1String("ScrollBox3") ? form->ScrollBox3 : form->ScrollBox1;
+            receiver = orientation == Qt::Vertical ? box->vertScrollBar() : box->horzScrollBar();
+        }
+        // A scroll bar runs its menu in an event loop of its own, a memo opens it and returns: read it once it
+        // is open, the key beside an entry left out, and close it.
+        QStringList words;
+        bool read = false;
+        QTimer::singleShot(0, [&words, &read] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (const QAction* action : menu->actions()) {
+                    if (!action->isSeparator()) {
+                        words << action->text().section(QLatin1Char('\t'), 0, 0);
+                    }
+                }
+                menu->close();
+            }
+            read = true;
+        });
+        const QPoint point(receiver->width() / 2, receiver->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, receiver->mapToGlobal(point));
+        QApplication::sendEvent(receiver, &event);
+        QTRY_VERIFY(read);
+        QCOMPARE(words, expected);
     }
 
     void heightLimits_data() {

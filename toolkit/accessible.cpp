@@ -22,6 +22,9 @@ namespace toolkit {
 
 namespace {
 
+// The program's words for a picture's press action.
+Words pressWords;
+
 // A label is read as its text.
 class AccessibleLabel final : public QAccessibleWidget {
 public:
@@ -55,11 +58,13 @@ public:
     QStringList actionNames() const override { return {QAccessibleActionInterface::pressAction()}; }
 
     QString localizedActionName(const QString& name) const override {
-        return name == QAccessibleActionInterface::pressAction() ? QStringLiteral("Нажать") : QString();
+        return name == QAccessibleActionInterface::pressAction() ? QString::fromUtf8(pressWords.pressActionName)
+                                                                 : QString();
     }
 
     QString localizedActionDescription(const QString& name) const override {
-        return name == QAccessibleActionInterface::pressAction() ? QStringLiteral("Выбрать модель") : QString();
+        return name == QAccessibleActionInterface::pressAction() ? QString::fromUtf8(pressWords.pressActionDescription)
+                                                                 : QString();
     }
 
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
@@ -365,7 +370,8 @@ QAccessibleInterface* createInterface(const QString&, QObject* object) {
 
 } // namespace
 
-void installAccessibleInterfaces() {
+void installAccessibleInterfaces(const Words& words) {
+    pressWords = words;
     QAccessible::installFactory(createInterface);
 }
 

@@ -4,10 +4,12 @@
 // window shows: a label its text, a memo its text without letting it be edited, a picture and a page
 // their names.
 
+#include "words.h"
+
 namespace toolkit {
 
-// Installs the toolkit's accessible interfaces with Qt. Call it before the first control is created;
-// calling it again changes nothing.
-void installAccessibleInterfaces();
+// Installs the toolkit's accessible interfaces with Qt, a picture's press action worded as given. Call it
+// before the first control is created.
+void installAccessibleInterfaces(const Words& words);
 
 } // namespace toolkit

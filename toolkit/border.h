@@ -2,8 +2,8 @@
 
 namespace toolkit {
 
-// The sunken border that scroll boxes and text boxes draw around their content: two pixels on each side, as
-// the fixed layout counts them (a page's scroll box of 518 px shows 514 px of its tiles).
+// The sunken border that scroll boxes and text boxes draw around their content: two pixels on each side, so
+// a box shows four pixels less of its content than its own width and height.
 inline constexpr int SunkenBorderWidth = 2;
 
 } // namespace toolkit

@@ -2,7 +2,7 @@
 
 // A read-only text box of several lines. CR LF separates lines, words wrap at the box's width, and the
 // text reads back exactly as it was set. Typing changes nothing. Its context menu offers what Qt's text box
-// offers, worded in Russian like the rest of the window (see qtwords.h).
+// offers, in the words the program gives for Qt's (see qtwords.h).
 
 #include "wheel.h"
 

@@ -1,16 +1,20 @@
 #pragma once
 
-// The few words Qt's own widgets show in this window, in Russian like every other word of it. They are built
-// in: the program reads no translation file.
+// The few words Qt's own widgets show on the toolkit's controls, in the words the program gives. They are
+// built in: no translation file is read.
+
+#include "words.h"
 
 #include <QTranslator>
+
+#include <span>
 
 namespace toolkit {
 
 class QtWords final : public QTranslator {
     Q_OBJECT
 public:
-    using QTranslator::QTranslator;
+    QtWords(std::span<const QtWord> words, QObject* parent);
 
     [[nodiscard]] QString translate(const char* context, const char* sourceText, const char* disambiguation = nullptr,
                                     int n = -1) const override;
@@ -18,7 +22,10 @@ public:
     [[nodiscard]] bool isEmpty() const override { return false; }
 
     // Installs one for the whole application; it lives as long as the application does.
-    static void install();
+    static void install(std::span<const QtWord> words);
+
+private:
+    std::span<const QtWord> words_;
 };
 
 } // namespace toolkit

@@ -9,15 +9,15 @@
 
 namespace toolkit {
 
-void startApplication() {
+void startApplication(const Words& words) {
     // Everything the program needs is built in or already loaded with the platform. Without this, reading
     // the window icon would list the plug-in folders and load every image format plug-in to ask whether
     // it reads PNG.
     QCoreApplication::setLibraryPaths({});
     applyFixedStyle();
-    installAccessibleInterfaces();
+    installAccessibleInterfaces(words);
     WheelRouter::install();
-    QtWords::install();
+    QtWords::install(words.qtWords);
 }
 
 } // namespace toolkit

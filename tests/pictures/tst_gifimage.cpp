@@ -1,4 +1,4 @@
-// The toolkit's GIF decoder against Qt's own reader, on the committed pictures, on interlaced copies of them
+// The program's GIF decoder against Qt's own reader, on the committed pictures, on interlaced copies of them
 // written with giflib, on small hand-made streams, and on every cut and many corruptions of a real one.
 
 #include "gifimage.h"
@@ -166,7 +166,7 @@ private slots:
         const QByteArray bytes = readBytes(tilePath(tile));
         QVERIFY(!bytes.isEmpty());
         QString error;
-        const QImage decoded = toolkit::decodeGif(bytes, &error);
+        const QImage decoded = gif::decode(bytes, &error);
         QVERIFY2(!decoded.isNull(), qPrintable(error));
         QCOMPARE(decoded.format(), QImage::Format_ARGB32_Premultiplied);
         const QImage reference = qtReads(bytes);
@@ -208,9 +208,9 @@ private slots:
         QVERIFY(!progressive.isEmpty() && !interlacedGif.isEmpty());
 
         QString error;
-        const QImage decoded = toolkit::decodeGif(interlacedGif, &error);
+        const QImage decoded = gif::decode(interlacedGif, &error);
         QVERIFY2(!decoded.isNull(), qPrintable(error));
-        QCOMPARE(decoded, toolkit::decodeGif(progressive));
+        QCOMPARE(decoded, gif::decode(progressive));
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 QCOMPARE(decoded.pixel(x, y), colourOf(indices[static_cast<std::size_t>(y * width + x)]));
@@ -267,7 +267,7 @@ private slots:
         QFETCH(QList<int>, pixels);
         QFETCH(QString, reason);
         QString error;
-        const QImage decoded = toolkit::decodeGif(bytes, &error);
+        const QImage decoded = gif::decode(bytes, &error);
         if (pixels.isEmpty()) {
             QVERIFY(decoded.isNull());
             QVERIFY2(error.contains(reason), qPrintable(error));
@@ -295,7 +295,7 @@ private slots:
         QStringList accepted;
         for (qsizetype length = 0; length < bytes.size(); ++length) {
             QString error;
-            const QImage decoded = toolkit::decodeGif(QByteArrayView(bytes).first(length), &error);
+            const QImage decoded = gif::decode(QByteArrayView(bytes).first(length), &error);
             if (!decoded.isNull() || error.isEmpty()) {
                 accepted.append(QString::number(length));
             }
@@ -308,7 +308,7 @@ private slots:
     void corruptedBytes() {
         const QByteArray bytes = readBytes(tilePath(1));
         QVERIFY(!bytes.isEmpty());
-        const QImage original = toolkit::decodeGif(bytes);
+        const QImage original = gif::decode(bytes);
         QVERIFY(!original.isNull());
         int refused = 0;
         int changed = 0;
@@ -317,7 +317,7 @@ private slots:
                 QByteArray spoilt = bytes;
                 spoilt[at] = static_cast<char>(spoilt[at] ^ flip);
                 QString error;
-                const QImage decoded = toolkit::decodeGif(spoilt, &error);
+                const QImage decoded = gif::decode(spoilt, &error);
                 if (decoded.isNull()) {
                     QVERIFY2(!error.isEmpty(), qPrintable(QStringLiteral("no reason at %1").arg(at)));
                     ++refused;

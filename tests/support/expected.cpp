@@ -6,7 +6,7 @@ namespace support {
 
 FrameColours expectedColours(int selected) {
     FrameColours colours;
-    colours.fill(colour(catalogue::DefaultTileColor));
+    colours.fill(colorOf(catalogue::DefaultTileColor));
     if (selected == 0) {
         return colours;
     }
@@ -31,15 +31,15 @@ Detail expectedDetail(int selected) {
         return detail;
     }
     const catalogue::ModelEntry& entry = catalogue::EntryOf(selected);
-    detail.title = text(entry.title);
-    detail.signal = text(entry.signal);
-    detail.pair = text(entry.pairName);
-    detail.transition = entry.transitionName ? text(*entry.transitionName) : QStringLiteral("Нет");
-    detail.recognition = text(entry.recognition);
-    detail.strength = text(entry.strength);
-    detail.confirmation = text(entry.confirmation);
+    detail.title = textOf(entry.title);
+    detail.signal = textOf(entry.signal);
+    detail.pair = textOf(entry.pairName);
+    detail.transition = entry.transitionName ? textOf(*entry.transitionName) : QStringLiteral("Нет");
+    detail.recognition = textOf(entry.recognition);
+    detail.strength = textOf(entry.strength);
+    detail.confirmation = textOf(entry.confirmation);
     for (const std::string_view line : entry.notes) {
-        detail.notes += QLatin1Char('\r') + text(line);
+        detail.notes += QLatin1Char('\r') + textOf(line);
     }
     return detail;
 }

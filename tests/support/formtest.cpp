@@ -2,7 +2,7 @@
 
 #include "pagecontrol.h"
 #include "picture.h"
-#include "startup.h"
+#include "programstart.h"
 
 #include <QTest>
 
@@ -11,7 +11,7 @@ namespace support {
 void startAsTheProgram() {
     static bool started = false;
     if (!started) {
-        toolkit::startApplication();
+        start::setUpApplication();
         started = true;
     }
 }

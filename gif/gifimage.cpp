@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace toolkit {
+namespace gif {
 
 namespace {
 
@@ -319,10 +319,10 @@ QImage decodeStream(QByteArrayView data, QString* error) {
             image.fill(Qt::transparent);
         }
         // Every index to its pixel value: the transparent index and indices past the palette are transparent.
-        std::array<QRgb, 256> colours{};
-        for (std::size_t index = 0; index < colours.size() && index < palette.size(); ++index) {
+        std::array<QRgb, 256> colors{};
+        for (std::size_t index = 0; index < colors.size() && index < palette.size(); ++index) {
             if (static_cast<int>(index) != transparent) {
-                colours[index] = palette[index];
+                colors[index] = palette[index];
             }
         }
         const bool interlaced = (*flags & 0x40) != 0;
@@ -332,7 +332,7 @@ QImage decodeStream(QByteArrayView data, QString* error) {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(*top + row)) + *left;
             const std::uint8_t* source = indices.data() + static_cast<std::size_t>(stored) * frameWidth;
             for (std::size_t x = 0; x < frameWidth; ++x) {
-                line[x] = colours[source[x]];
+                line[x] = colors[source[x]];
             }
         }
     }
@@ -344,7 +344,7 @@ QImage decodeStream(QByteArrayView data, QString* error) {
 
 } // namespace
 
-QImage decodeGif(QByteArrayView data, QString* error) {
+QImage decode(QByteArrayView data, QString* error) {
     QString reason;
     QImage image = decodeStream(data, &reason);
     if (error != nullptr) {
@@ -353,4 +353,4 @@ QImage decodeGif(QByteArrayView data, QString* error) {
     return image;
 }
 
-} // namespace toolkit
+} // namespace gif

@@ -6,11 +6,11 @@
 #include <QImage>
 #include <QString>
 
-namespace toolkit {
+namespace gif {
 
 // The first image on its logical screen as premultiplied ARGB; the transparent index, indices past the colour
 // table and the screen around the image are fully transparent. A stream that is not a complete, well-formed
 // GIF gives a null image, and *error (when given) says why.
-[[nodiscard]] QImage decodeGif(QByteArrayView data, QString* error = nullptr);
+[[nodiscard]] QImage decode(QByteArrayView data, QString* error = nullptr);
 
-} // namespace toolkit
+} // namespace gif

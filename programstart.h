@@ -1,0 +1,23 @@
+#pragma once
+
+// How the program starts, in the order the entry calls it: before the application object exists, once it
+// does, and once the window is made.
+
+class TForm1;
+
+namespace start {
+
+// The program joins only a session bus that is already there, and what Qt says while it connects to the
+// display is held back until it is known whether the window can be shown.
+void prepareApplication();
+
+// The process-wide set-up, once the application object exists and before the first control is made: the
+// toolkit's, with the window's words for what Qt's widgets and the pictures say. The program, the benchmark
+// and the tests all start this way.
+void setUpApplication();
+
+// Shows the window, or ends the program with one line that says why its screen cannot show it. Once it can,
+// what Qt held back is said, and a line says so when the window does not fit the screen's work area.
+void showWindow(TForm1& window);
+
+} // namespace start
