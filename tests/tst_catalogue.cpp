@@ -651,7 +651,7 @@ private slots:
         QStringList pairsSignallingAlike;
         for (int number = catalogue::FirstTile; number <= catalogue::LastTile; ++number) {
             const ModelEntry& entry = EntryOf(number);
-            ++signalEntries[text(entry.signal)];
+            ++signalEntries[textOf(entry.signal)];
             for (const int partner : entry.pairTiles) {
                 if (partner > number && entry.page != ModelPage::HelpPage && EntryOf(partner).signal == entry.signal) {
                     pairsSignallingAlike.append(QStringLiteral("%1 and %2").arg(number).arg(partner));
