@@ -4,6 +4,8 @@
 BUILD_DIR := build
 # The same sources built with AddressSanitizer and UndefinedBehaviorSanitizer; make test runs its tests too.
 SANITIZE_DIR := build-sanitize
+# The real-window harness that the tests, the benchmark and the screenshot script drive the program with.
+HARNESS := PYTHONPATH=tests/harness
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
 RUN_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgif-dev libpng-dev fonts-liberation2
@@ -54,4 +56,9 @@ bench:
 	$(call install_missing,$(BENCH_PACKAGES))
 	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVENA_BENCH=ON -DBUILD_TESTING=OFF
 	cmake --build build-release
-	/usr/bin/python3 bench/run.py build-release
+	$(HARNESS) /usr/bin/python3 bench/run.py build-release
+
+# make screenshot: docs/screenshot.png, the README's picture, from the program in build/.
+.PHONY: screenshot
+screenshot: build
+	TARVENA_TILE_TABLE=$(BUILD_DIR)/tests/support/tile-table.json $(HARNESS) /usr/bin/python3 docs/make-screenshot.py $(BUILD_DIR)/tarvena

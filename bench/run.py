@@ -1,6 +1,8 @@
 """The benchmark behind `make bench`: prints figure lines and how each stands against its budget.
 
-    /usr/bin/python3 bench/run.py BUILD_DIR [--rounds N] [--repeats N] [--seed S]
+    PYTHONPATH=tests/harness /usr/bin/python3 bench/run.py BUILD_DIR [--rounds N] [--repeats N] [--seed S]
+
+(`make bench` runs it so; the real-window harness in tests/harness/ gives it its X server.)
 
 Everything runs under one X server of its own (the real-window harness's Xvfb and openbox):
 
@@ -34,13 +36,9 @@ import os
 import random
 import statistics
 import subprocess
-import sys
 import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests", "window"))
-
-from harness import HarnessError, Session, tile_point  # noqa: E402
+from harness import HarnessError, Session, tile_point
 
 START_RATIO_BUDGET = 1.25
 CLICK_RATIO_BUDGET = 1.5

@@ -1,15 +1,16 @@
 """Makes docs/screenshot.png, the README's picture of the program: the window under Xvfb after a click on a
 tile, so that the detail pane is filled and the tiles of the model's relations are marked.
 
-    /usr/bin/python3 docs/make-screenshot.py [PROGRAM]      (PROGRAM defaults to build/tarvena)
+    make screenshot, or PYTHONPATH=tests/harness /usr/bin/python3 docs/make-screenshot.py [PROGRAM]
+    (PROGRAM defaults to build/tarvena)
 """
 
 import os
 import sys
 
+from harness import Session
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "window"))
-from harness import Session  # noqa: E402
 
 # Tile 24, "Две взлетевшие вороны", on the reversal page shown at start: third row, first column. Its related
 # model, tile 25, stands beside it, so both marks are on the page. The reversal page's content is scrolled
