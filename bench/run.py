@@ -38,16 +38,16 @@ import statistics
 import subprocess
 import tempfile
 
-from harness import HarnessError, Session, tile_point
+import harness
+from harness import HarnessError, Session, tile_point, tiles_of
 
 START_RATIO_BUDGET = 1.25
 CLICK_RATIO_BUDGET = 1.5
 LEAST_ROUNDS = 40
-# The clicks: on the program, tiles 22 and 24 of the reversal page as it stands at start (at 48); on the bare
-# window, two points of its empty area.
+# The clicks: on the program, tiles 22 and 24 of the reversal page as it stands at start; on the bare window, two
+# points of its empty area.
 CLICKS_PER_ROUND = 10
 PROGRAM_CLICK_TILES = (22, 24)
-PROGRAM_CLICK_POSITION = 48
 BASELINE_CLICKS = (400, 300, 500, 300)
 # On the bare window with text (textbaseline.cpp), two points left of its text.
 TEXT_BASELINE_CLICKS = (100, 300, 200, 300)
@@ -203,7 +203,7 @@ class Bench:
             # Twice: the first run warms the caches, the second records the settled pictures.
             for _ in range(2):
                 self.launch(display, "record", references[name], program, "3")
-        program_clicks = tuple(v for tile in PROGRAM_CLICK_TILES for v in tile_point(tile, PROGRAM_CLICK_POSITION))
+        program_clicks = tuple(v for tile in PROGRAM_CLICK_TILES for v in tile_point(tile, harness.REVERSAL_START))
         clicks = {"program": program_clicks, "baseline": BASELINE_CLICKS, "text": TEXT_BASELINE_CLICKS}
         figures = {name: [] for name in programs}
         for round_number in range(self.rounds):
@@ -243,8 +243,9 @@ class Bench:
             words = line.split()
             if words and words[0] == "tile":
                 tiles[int(words[1])] = [float(w) / 1000.0 for w in words[2:]]
-        if len(tiles) != 69:
-            raise HarnessError("the selection driver timed %d tiles" % len(tiles))
+        every_tile = [tile for page in ("continuation", "reversal", "help") for tile in tiles_of(page)]
+        if sorted(tiles) != every_tile:
+            raise HarnessError("the selection driver timed %d tiles of %d" % (len(tiles), len(every_tile)))
         return tiles
 
     def memory(self, display):

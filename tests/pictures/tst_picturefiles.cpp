@@ -1,6 +1,6 @@
 // The committed tile pictures and icons, checked byte by byte and through Qt's image readers.
 
-#include "iconsizes.h"
+#include "picturefiles.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -6,7 +6,7 @@ The program keeps the threads it started with: no drawing hands work to Qt's poo
 import os
 import sys
 
-from harness import PAGE_TAB_CENTRES, Checks, Session, tile_point
+from harness import PAGE_TAB_CENTRES, REVERSAL_START, Checks, Session, tile_point
 
 LEAST_CONTRAST = 3.0
 # The tab row lies above the page area, across the page control.
@@ -101,7 +101,7 @@ def run(program, ratio, checks):
 
         # A click on a tile gives the reversal page the wheel; the page goes down to its end, and the handle
         # with it: where it was the groove shows now.
-        s.click(*scaled(*tile_point(22, 48)))
+        s.click(*scaled(*tile_point(22, REVERSAL_START)))
         top = s.settled_screenshot("reversal-top-%s" % ratio)
         s.move_pointer(*scaled(200, 300))
         s.xdotool("click", "--repeat", "160", "--delay", "5", "5")

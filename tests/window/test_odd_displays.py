@@ -12,9 +12,8 @@ import signal
 import subprocess
 import sys
 
-from harness import Checks, HarnessError, Session, tile_point
+from harness import REVERSAL_START, Checks, HarnessError, Session, tile_point
 
-REVERSAL_START = 48
 # A program that neither shows a window nor ends within this long is taken to idle for good.
 IDLE_LIMIT = 30
 
