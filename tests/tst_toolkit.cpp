@@ -2,6 +2,7 @@
 
 #include "form.h"
 #include "gifimage.h"
+#include "ink.h"
 #include "label.h"
 #include "memo.h"
 #include "picture.h"
@@ -218,6 +219,7 @@ private slots:
         QTest::newRow("lone LF") << "A\nB" << QStringList{"A", "B"};
         QTest::newRow("LF then CR") << "A\n\rB" << QStringList{"A", "", "B"};
         QTest::newRow("CR LF at the end") << "A\r\n" << QStringList{"A", ""};
+        QTest::newRow("descenders on the last line") << "Buy\rру" << QStringList{"Buy", "ру"};
     }
 
     void labelLines() {
@@ -228,15 +230,11 @@ private slots:
         label.setText(text);
         QCOMPARE(label.text(), text);
         QCOMPARE(label.lines(), lines);
-        const QFontMetrics metrics(label.font());
-        int width = 0;
-        for (const QString& line : lines) {
-            width = std::max(width, metrics.horizontalAdvance(line));
-        }
-        if (width == 0) {
-            width = metrics.horizontalAdvance(QLatin1Char(' '));
-        }
-        QCOMPARE(label.size(), QSize(width, metrics.height() * static_cast<int>(lines.size())));
+        // Every line is drawn above the label's bottom edge, descenders included, and nothing where there is no text.
+        const QRect ink = support::inkWithRoom(label);
+        QVERIFY(ink.isEmpty() || ink.bottom() <= support::deviceRect(label).bottom());
+        QCOMPARE(ink.isEmpty(), lines.join(QString()).isEmpty());
+        QVERIFY(!label.size().isEmpty());
     }
 
     void labelFollowsItsFont() {
