@@ -30,7 +30,7 @@ using toolkit::Panel;
 using toolkit::Picture;
 using toolkit::ScrollBox;
 
-using support::colour;
+using support::color;
 
 namespace {
 
@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(form->Image[static_cast<std::size_t>(tile)], picture);
         QCOMPARE(frame->parentWidget(), boxOfTile(tile)->content());
         QCOMPARE(frame->geometry(), support::expectedFrame(tile));
-        QCOMPARE(frame->color(), colour(catalogue::DefaultTileColor));
+        QCOMPARE(frame->color(), color(catalogue::DefaultTileColor));
         QCOMPARE(frame->focusPolicy(), Qt::NoFocus);
         QCOMPARE(picture->parentWidget(), frame);
         QCOMPARE(picture->geometry(), support::expectedPicture(tile));
@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(panel->parentWidget(), form->ScrollBox4->content());
         QCOMPARE(panel->geometry(), support::expectedFrame(number));
         QCOMPARE(panel->caption(), caption);
-        QCOMPARE(panel->color(), colour(catalogue::HighlightColor(static_cast<catalogue::HighlightKind>(kind))));
+        QCOMPARE(panel->color(), color(catalogue::HighlightColor(static_cast<catalogue::HighlightKind>(kind))));
         QVERIFY(panel->findChildren<Picture*>().isEmpty());
         QVERIFY(panel->toolTip().isEmpty());
     }
@@ -164,7 +164,7 @@ private slots:
         QCOMPARE(form->ScrollBox2->content()->y(), -continuationMax);
     }
 
-    void markedTileShowsItsColourThrough_data() {
+    void markedTileShowsItsColorThrough_data() {
         QTest::addColumn<int>("tile");
         QTest::addColumn<QColor>("mark");
         QTest::addColumn<bool>("hasWhite");
@@ -174,13 +174,13 @@ private slots:
         for (const int tile : {22, 24, 26, 35, 43}) {
             for (const auto kind : kinds) {
                 QTest::addRow("tile %d kind %d", tile, int(kind))
-                    << tile << colour(catalogue::HighlightColor(kind)) << (tile != 35);
+                    << tile << color(catalogue::HighlightColor(kind)) << (tile != 35);
             }
         }
-        QTest::addRow("unmarked tile 18") << 18 << colour(catalogue::DefaultTileColor) << true;
+        QTest::addRow("unmarked tile 18") << 18 << color(catalogue::DefaultTileColor) << true;
     }
 
-    void markedTileShowsItsColourThrough() {
+    void markedTileShowsItsColorThrough() {
         QFETCH(int, tile);
         QFETCH(QColor, mark);
         QFETCH(bool, hasWhite);

@@ -23,12 +23,12 @@
 
 using catalogue::HighlightKind;
 
-using support::colour;
+using support::color;
 using support::text;
 
 namespace {
 
-const QColor skyBlue = colour(catalogue::DefaultTileColor);
+const QColor skyBlue = color(catalogue::DefaultTileColor);
 
 } // namespace
 
@@ -40,9 +40,9 @@ class SelectionTest final : public support::FormTest {
     void clickTile(int tile) { support::clickTile(*form, tile); }
 
     void verifyShows(int tile, bool focusInItsPage = true) {
-        const support::FrameColours colours = support::expectedColours(tile);
+        const support::FrameColors colors = support::expectedColors(tile);
         for (int frame = catalogue::FirstTile; frame <= catalogue::LastTile; ++frame) {
-            QVERIFY2(form->Panel[static_cast<std::size_t>(frame)]->color() == colours[static_cast<std::size_t>(frame)],
+            QVERIFY2(form->Panel[static_cast<std::size_t>(frame)]->color() == colors[static_cast<std::size_t>(frame)],
                      qPrintable(QStringLiteral("frame %1 after selecting %2").arg(frame).arg(tile)));
         }
         const support::Detail detail = support::expectedDetail(tile);
@@ -103,7 +103,7 @@ private slots:
     void transitionThenNone() {
         clickTile(43);
         QCOMPARE(form->Label11->text(), QStringLiteral("Три внешних дня вверх"));
-        QCOMPARE(form->Panel[56]->color(), colour(catalogue::HighlightColor(HighlightKind::Transition)));
+        QCOMPARE(form->Panel[56]->color(), color(catalogue::HighlightColor(HighlightKind::Transition)));
         clickTile(62);
         QCOMPARE(form->Label11->text(), QStringLiteral("Нет"));
         QCOMPARE(form->Panel[56]->color(), skyBlue);
@@ -119,7 +119,7 @@ private slots:
     void crossPageLinksShowAfterSwitching() {
         clickTile(24);
         QCOMPARE(form->PageControl1->activePage(), form->TabSheet2);
-        const QColor link = colour(catalogue::HighlightColor(HighlightKind::Link));
+        const QColor link = color(catalogue::HighlightColor(HighlightKind::Link));
         form->PageControl1->setActivePage(form->TabSheet1);
         for (const int tile : {16, 11}) {
             QCOMPARE(form->Panel[static_cast<std::size_t>(tile)]->color(), link);
@@ -136,13 +136,13 @@ private slots:
     void helpTilesMarkOnlyEachOther() {
         clickTile(69);
         verifyShows(69);
-        const QColor pair = colour(catalogue::HighlightColor(HighlightKind::Pair));
+        const QColor pair = color(catalogue::HighlightColor(HighlightKind::Pair));
         QCOMPARE(form->Panel[68]->color(), pair);
         QCOMPARE(form->Panel[69]->color(), pair);
         // The legend keeps its colours whatever is selected.
         QCOMPARE(form->Panel[70]->color(), pair);
-        QCOMPARE(form->Panel[71]->color(), colour(catalogue::HighlightColor(HighlightKind::Transition)));
-        QCOMPARE(form->Panel[72]->color(), colour(catalogue::HighlightColor(HighlightKind::Link)));
+        QCOMPARE(form->Panel[71]->color(), color(catalogue::HighlightColor(HighlightKind::Transition)));
+        QCOMPARE(form->Panel[72]->color(), color(catalogue::HighlightColor(HighlightKind::Link)));
     }
 
     void focusTakenFromAMemo() {

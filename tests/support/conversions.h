@@ -15,12 +15,12 @@ namespace support {
     return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
 }
 
-[[nodiscard]] inline QColor colour(catalogue::Rgb rgb) {
+[[nodiscard]] inline QColor color(catalogue::Rgb rgb) {
     return {rgb.red, rgb.green, rgb.blue};
 }
 
-[[nodiscard]] inline QColor markColour(catalogue::HighlightKind kind) {
-    return colour(catalogue::HighlightColor(kind));
+[[nodiscard]] inline QColor markColor(catalogue::HighlightKind kind) {
+    return color(catalogue::HighlightColor(kind));
 }
 
 } // namespace support

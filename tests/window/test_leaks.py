@@ -62,9 +62,9 @@ def pixel_once_changed(s, point, timeout=20):
     """The colour of a point once it shows the pair mark, or as it stands when the time is up."""
     deadline = time.monotonic() + timeout
     while True:
-        colour = s.screenshot().getpixel(point)
-        if colour == PAIR or time.monotonic() > deadline:
-            return colour
+        color = s.screenshot().getpixel(point)
+        if color == PAIR or time.monotonic() > deadline:
+            return color
         time.sleep(0.05)
 
 

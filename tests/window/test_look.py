@@ -1,6 +1,6 @@
 """What the fixed style shows a user, measured on screenshots of the real window at device pixel ratios 1 and 2:
 the keyboard focus on the page tabs and a scroll bar's handle stand out from what is around them by at least
-3:1 in contrast, and in the tallest window the room below the help page's box has the window's own colour.
+3:1 in contrast, and in the tallest window the room below the help page's box has the window's own color.
 The program keeps the threads it started with: no drawing hands work to Qt's pool of worker threads."""
 
 import os
@@ -24,12 +24,12 @@ TALLEST_CLIENT = (904, 878)
 POOLED = "Thread (pooled)"
 
 
-def luminance(colour):
+def luminance(color):
     """The relative luminance of an sRGB colour as WCAG 2 defines it."""
     def linear(channel):
         value = channel / 255.0
         return value / 12.92 if value <= 0.04045 else ((value + 0.055) / 1.055) ** 2.4
-    red, green, blue = (linear(c) for c in colour[:3])
+    red, green, blue = (linear(c) for c in color[:3])
     return 0.2126 * red + 0.7152 * green + 0.0722 * blue
 
 
