@@ -14,7 +14,7 @@
 //       the monotonic clock in nanoseconds, and the program's process id
 //
 // With TARVENA_CLICKTRACE_LIBRARY set to the path of bench_clicktrace, the program (not the launcher) is started
-// with that library preloaded; see clicktrace.c.
+// with that library preloaded; see clicktrace.cpp.
 //
 // The window is the first top-level window whose _NET_WM_PID is the program's. Every change to it comes as
 // a damage event; after each batch of events the window's pixels are read back and compared.

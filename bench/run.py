@@ -1,6 +1,8 @@
 """The benchmark behind `make bench`: prints figure lines and how each stands against its budget.
 
-    /usr/bin/python3 bench/run.py BUILD_DIR [--rounds N] [--repeats N] [--seed S]
+    PYTHONPATH=tests/harness /usr/bin/python3 bench/run.py BUILD_DIR [--rounds N] [--repeats N] [--seed S]
+
+(`make bench` runs it so; the real-window harness in tests/harness/ gives it its X server.)
 
 Everything runs under one X server of its own (the real-window harness's Xvfb and openbox):
 
@@ -8,11 +10,10 @@ Everything runs under one X server of its own (the real-window harness's Xvfb an
   of each per round, in an order drawn at random for each round; each round gives a ratio
   program/baseline, and the figure is the median ratio with its 90 % interval;
 - a click through the X server: in the same rounds, once the window is complete, the launcher clicks by
-  XTEST, by turns on two tiles of the program (on the bare window, a click changes its label's text),
-  and times each click to the change that completes its picture; each round gives the ratio of the two
-  medians; for comparison only, the same rounds start a third window, the bare one with four labels and
-  three text boxes that a click sets to those two tiles' texts (textbaseline.cpp), and give the ratio of the
-  program's clicks to its clicks;
+  XTEST, by turns on two tiles of the program and on two points of a third window, the bare one with four
+  labels and three text boxes that a click sets to those two tiles' texts (textbaseline.cpp), and times each
+  click to the change that completes its picture; each round gives the ratio of the two medians. The ratio
+  to the one-label bare window, whose click changes its label's text, is printed for information;
 - threads: the number of threads of each after start and after the clicks, and of the memory driver
   after every tile (every page shown) and after 10,000 selections;
 - selection: the selection driver times a click on every tile up to the end of its repaint, offscreen
@@ -34,22 +35,18 @@ import os
 import random
 import statistics
 import subprocess
-import sys
 import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests", "window"))
-
-from harness import HarnessError, Session, tile_point  # noqa: E402
+import harness
+from harness import HarnessError, Session, tile_point, tiles_of
 
 START_RATIO_BUDGET = 1.25
-CLICK_RATIO_BUDGET = 1.5
+CLICK_RATIO_BUDGET = 1.0
 LEAST_ROUNDS = 40
-# The clicks: on the program, tiles 22 and 24 of the reversal page as it stands at start (at 48); on the bare
-# window, two points of its empty area.
+# The clicks: on the program, tiles 22 and 24 of the reversal page as it stands at start; on the bare window, two
+# points of its empty area.
 CLICKS_PER_ROUND = 10
 PROGRAM_CLICK_TILES = (22, 24)
-PROGRAM_CLICK_POSITION = 48
 BASELINE_CLICKS = (400, 300, 500, 300)
 # On the bare window with text (textbaseline.cpp), two points left of its text.
 TEXT_BASELINE_CLICKS = (100, 300, 200, 300)
@@ -205,7 +202,7 @@ class Bench:
             # Twice: the first run warms the caches, the second records the settled pictures.
             for _ in range(2):
                 self.launch(display, "record", references[name], program, "3")
-        program_clicks = tuple(v for tile in PROGRAM_CLICK_TILES for v in tile_point(tile, PROGRAM_CLICK_POSITION))
+        program_clicks = tuple(v for tile in PROGRAM_CLICK_TILES for v in tile_point(tile, harness.REVERSAL_START))
         clicks = {"program": program_clicks, "baseline": BASELINE_CLICKS, "text": TEXT_BASELINE_CLICKS}
         figures = {name: [] for name in programs}
         for round_number in range(self.rounds):
@@ -245,8 +242,9 @@ class Bench:
             words = line.split()
             if words and words[0] == "tile":
                 tiles[int(words[1])] = [float(w) / 1000.0 for w in words[2:]]
-        if len(tiles) != 69:
-            raise HarnessError("the selection driver timed %d tiles" % len(tiles))
+        every_tile = [tile for page in ("continuation", "reversal", "help") for tile in tiles_of(page)]
+        if sorted(tiles) != every_tile:
+            raise HarnessError("the selection driver timed %d tiles of %d" % (len(tiles), len(every_tile)))
         return tiles
 
     def memory(self, display):
@@ -313,21 +311,21 @@ class Bench:
         print("    program  %s" % spread([float(p["seconds"]) for p in program], 1000.0, unit=" ms"))
         print("    baseline %s" % spread([float(b["seconds"]) for b in baseline], 1000.0, unit=" ms"))
 
-        clicks = [statistics.median(self.clicks_of(p)) / statistics.median(self.clicks_of(b))
-                  for p, b in zip(program, baseline)]
-        print("Click through the X server to the end of its repaint, program/baseline: %s   budget <= %.2f: %s"
-              % (with_interval(clicks), CLICK_RATIO_BUDGET, verdict(median_interval(clicks)[0] <= CLICK_RATIO_BUDGET)))
-        for name, figures in (("program", program), ("baseline", baseline)):
+        def click_ratios(other):
+            return [statistics.median(self.clicks_of(p)) / statistics.median(self.clicks_of(o))
+                    for p, o in zip(program, other)]
+
+        # A click is held to the bare window that sets the same kind of text; the one-label window's click
+        # changes a short label only, so the ratio to it says how much text work a click does, not how well.
+        against_text = click_ratios(start["text"])
+        print("Click through the X server to the end of its repaint, program/bare window setting the same kind of "
+              "text: %s   budget <= %.2f: %s" % (with_interval(against_text), CLICK_RATIO_BUDGET,
+                                                  verdict(median_interval(against_text)[0] <= CLICK_RATIO_BUDGET)))
+        print("    for information, program/one-label bare window: %s" % with_interval(click_ratios(baseline)))
+        for name, figures in (("program", program), ("text", start["text"]), ("baseline", baseline)):
             every = [t for f in figures for t in self.clicks_of(f)]
             print("    %-8s median %.3f ms over %d clicks (%.3f-%.3f)"
                   % (name, statistics.median(every), len(every), min(every), max(every)))
-        if start.get("text"):
-            text = start["text"]
-            against_text = [statistics.median(self.clicks_of(p)) / statistics.median(self.clicks_of(t))
-                            for p, t in zip(program, text)]
-            every = [t for f in text for t in self.clicks_of(f)]
-            print("    for comparison, program/bare window setting the same kind of text: %s; that window's median "
-                  "%.3f ms over %d clicks" % (with_interval(against_text), statistics.median(every), len(every)))
 
     def report_selection(self, selection):
         for platform in ("offscreen", "Xvfb"):
@@ -397,7 +395,7 @@ def main():
     parser.add_argument("--only", choices=("start", "selection", "memory", "phases"),
                         help="one part alone (memory includes start, whose rounds give the after-start figures; "
                              "phases splits the clicks of start rounds into their parts)")
-    parser.add_argument("--repeats", type=int, default=20, help="timed clicks per tile (at least 20)")
+    parser.add_argument("--repeats", type=int, default=20, help="timed clicks per tile")
     args = parser.parse_args()
     Bench(os.path.abspath(args.build), max(args.rounds, 1), max(args.memory_rounds, 1), max(args.repeats, 1), args.only,
           args.seed).main()

@@ -1,27 +1,25 @@
 """Makes docs/screenshot.png, the README's picture of the program: the window under Xvfb after a click on a
 tile, so that the detail pane is filled and the tiles of the model's relations are marked.
 
+    make screenshot, or PYTHONPATH=tests/harness TARVENA_TILE_TABLE=build/tests/support/tile-table.json
     /usr/bin/python3 docs/make-screenshot.py [PROGRAM]      (PROGRAM defaults to build/tarvena)
 """
 
 import os
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "window"))
-from harness import Session  # noqa: E402
+import harness
+from harness import Session, tile_point
 
-# Tile 24, "Две взлетевшие вороны", on the reversal page shown at start: third row, first column. Its related
-# model, tile 25, stands beside it, so both marks are on the page. The reversal page's content is scrolled
-# down by 48 px at start, and the content origin is at (6, 26) of the client area.
-TILE_LEFT, TILE_TOP = 3, 272
-REVERSAL_START = 48
-CLICK = (6 + TILE_LEFT + 65, 26 + TILE_TOP - REVERSAL_START + 65)
+HERE = os.path.dirname(os.path.abspath(__file__))
+# Tile 24, "Две взлетевшие вороны", on the reversal page shown at start. Its related model, tile 25, stands beside
+# it, so both marks are on the page.
+TILE = 24
 
 
 def main(program):
     with Session(program) as s:
-        s.click(*CLICK)
+        s.click(*tile_point(TILE, harness.REVERSAL_START))
         # Move the pointer off the tiles, so that no tool-tip covers the picture.
         s.move_pointer(900, 540)
         s.settle(1.0)

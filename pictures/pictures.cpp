@@ -3,7 +3,8 @@
 namespace pictures {
 
 QString tilePicturePath(int tile) {
-    return QStringLiteral(":/pictures/%1.gif").arg(tile, 2, 10, QLatin1Char('0'));
+    const std::string_view file = tilePictureFile(tile);
+    return QStringLiteral(":/pictures/") + QLatin1String(file.data(), static_cast<qsizetype>(file.size()));
 }
 
 QString iconPath(int size) {

@@ -2,7 +2,7 @@
 
 // The resource paths of the built-in pictures; linking the `pictures` library makes them available.
 
-#include "iconsizes.h"
+#include "picturefiles.h"
 
 #include <QString>
 
@@ -11,7 +11,7 @@ namespace pictures {
 // The size of the window icon, one of IconSizes.
 inline constexpr int WindowIconSize = 48;
 
-// ":/pictures/01.gif" to ":/pictures/69.gif" for tiles 1 to 69.
+// The resource of a tile's picture: ":/pictures/" and its file.
 QString tilePicturePath(int tile);
 
 // ":/pictures/icon-48.png" and so on, for each of IconSizes.

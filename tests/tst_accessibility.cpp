@@ -88,7 +88,7 @@ class AccessibilityTest final : public support::FormTest {
         return {};
     }
 
-    QString legendWordsFor(HighlightKind kind) const { return legendWordsFor(support::markColour(kind)); }
+    QString legendWordsFor(HighlightKind kind) const { return legendWordsFor(support::markColor(kind)); }
 
     // What the window shows of a selection: the pane's texts and every frame's colour.
     QStringList shownState() const {
@@ -217,7 +217,7 @@ private slots:
         support::clickTile(*form, tile == 24 ? 43 : 24);
         support::clickTile(*form, tile);
         const catalogue::ModelEntry& entry = catalogue::EntryOf(tile);
-        const support::FrameColours marks = support::expectedColours(tile);
+        const support::FrameColors marks = support::expectedColors(tile);
         for (int other = 1; other <= 69; ++other) {
             const auto index = static_cast<std::size_t>(other);
             const QString description = accessible(form->Image[index])->text(QAccessible::Description);

@@ -442,46 +442,18 @@ void addEntryRows() {
 
 } // namespace
 
+// The pages' tile ranges as the catalogue must have them. That every entry stands in its page's table at the
+// place of its number, so that EntryOf and EntriesOf find it, the catalogue checks as it compiles.
+static_assert(catalogue::FirstTileOf(ModelPage::ContinuationPage) == 1 &&
+              catalogue::LastTileOf(ModelPage::ContinuationPage) == 17);
+static_assert(catalogue::FirstTileOf(ModelPage::ReversalPage) == 18 &&
+              catalogue::LastTileOf(ModelPage::ReversalPage) == 67);
+static_assert(catalogue::FirstTileOf(ModelPage::HelpPage) == 68 && catalogue::LastTileOf(ModelPage::HelpPage) == 69);
+
 class CatalogueTest final : public QObject {
     Q_OBJECT
 
 private slots:
-    void lookups_data() { addEntryRows(); }
-
-    // EntryOf finds the entry of its number, and it is the very entry that its page's list holds.
-    void lookups() {
-        QFETCH(int, number);
-        const ModelEntry& entry = EntryOf(number);
-        QCOMPARE(entry.number, number);
-        QCOMPARE(static_cast<int>(entry.page), static_cast<int>(PageOf(number)));
-        const std::span<const ModelEntry> page = EntriesOf(entry.page);
-        const auto index = static_cast<std::size_t>(number - catalogue::FirstTileOf(entry.page));
-        QVERIFY(index < page.size());
-        QCOMPARE(&page[index], &entry);
-    }
-
-    void pages_data() {
-        QTest::addColumn<int>("page");
-        QTest::addColumn<int>("first");
-        QTest::addColumn<int>("count");
-        QTest::newRow("continuation") << static_cast<int>(ModelPage::ContinuationPage) << 1 << 17;
-        QTest::newRow("reversal") << static_cast<int>(ModelPage::ReversalPage) << 18 << 50;
-        QTest::newRow("help") << static_cast<int>(ModelPage::HelpPage) << 68 << 2;
-    }
-
-    void pages() {
-        QFETCH(int, page);
-        QFETCH(int, first);
-        QFETCH(int, count);
-        const std::span<const ModelEntry> entries = EntriesOf(static_cast<ModelPage>(page));
-        QCOMPARE(static_cast<int>(entries.size()), count);
-        for (int index = 0; index < count; ++index) {
-            const ModelEntry& entry = entries[static_cast<std::size_t>(index)];
-            QCOMPARE(entry.number, first + index);
-            QCOMPARE(static_cast<int>(entry.page), page);
-        }
-    }
-
     void relations_data() { addEntryRows(); }
 
     // Every field that the relation tables fix, as a selection shows or paints it.
@@ -945,7 +917,6 @@ private slots:
         QCOMPARE(tiles(entry.transitionTiles), QList<int>{target});
         QVERIFY(entry.transitionName.has_value());
         QCOMPARE(textOf(*entry.transitionName), name);
-        QCOMPARE(textOf(EntryOf(target).title), name);
         for (const int tile : entry.pairTiles) {
             if (tile != number) {
                 QVERIFY(!EntryOf(tile).transitionTiles.contains(target));

@@ -5,6 +5,7 @@
 #include "Unit1.h"
 #include "formtest.h"
 #include "gifimage.h"
+#include "ink.h"
 #include "label.h"
 #include "memo.h"
 #include "pagecontrol.h"
@@ -16,26 +17,12 @@
 #include "tiletable.h"
 
 #include <QFile>
-#include <QPainter>
 #include <QTest>
 
 #include <cmath>
 #include <memory>
 
 namespace {
-
-// The smallest rectangle, in device pixels, holding every pixel that is not fully transparent.
-QRect inkOf(const QImage& image) {
-    QRect ink;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(image.pixel(x, y)) != 0) {
-                ink |= QRect(x, y, 1, 1);
-            }
-        }
-    }
-    return ink;
-}
 
 QSize deviceSize(QSize logical, qreal ratio) {
     return {static_cast<int>(std::lround(logical.width() * ratio)),
@@ -84,32 +71,10 @@ class HighDpiTest final : public support::FormTest {
         }
     }
 
-    // How many device rows of a label's text lie below the label: its lines are drawn as the label draws
-    // them, on a larger canvas at the same device pixel ratio.
-    int rowsBelow(const toolkit::Label* label) const {
-        constexpr int Margin = 40;
-        QImage canvas(deviceSize(label->size() + QSize(2 * Margin, 2 * Margin), ratio),
-                      QImage::Format_ARGB32_Premultiplied);
-        canvas.setDevicePixelRatio(ratio);
-        canvas.fill(Qt::transparent);
-        {
-            QPainter painter(&canvas);
-            painter.setFont(label->font());
-            painter.setPen(Qt::black);
-            const QFontMetrics metrics = label->fontMetrics();
-            int baseline = Margin + metrics.ascent();
-            for (const QString& line : label->lines()) {
-                painter.drawText(Margin, baseline, line);
-                baseline += metrics.height();
-            }
-        }
-        const QRect ink = inkOf(canvas);
-        if (ink.isNull()) {
-            return 0;
-        }
-        const int origin = static_cast<int>(std::floor(Margin * ratio));
-        const QRect own(QPoint(origin, origin), deviceSize(label->size(), ratio));
-        return std::max(0, ink.bottom() - own.bottom());
+    // How many device rows of a label's text lie below the label, as the label draws it when given room.
+    static int rowsBelow(toolkit::Label& label) {
+        const QRect ink = support::inkWithRoom(label);
+        return ink.isEmpty() ? 0 : std::max(0, ink.bottom() - support::deviceRect(label).bottom());
     }
 
     // The labels of the detail pane whose text reaches below them, at start and after each selection.
@@ -120,7 +85,7 @@ class HighDpiTest final : public support::FormTest {
                 form->SelectModel(tile);
             }
             for (toolkit::Label* label : form->ScrollBox1->content()->findChildren<toolkit::Label*>()) {
-                const int below = rowsBelow(label);
+                const int below = rowsBelow(*label);
                 if (below > 0) {
                     found.append(QStringLiteral("%1 by %2 after %3").arg(label->objectName()).arg(below).arg(tile));
                 }

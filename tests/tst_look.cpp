@@ -26,12 +26,12 @@ namespace {
 constexpr double LeastContrast = 3.0;
 
 // The relative luminance of a colour as the contrast ratio of WCAG 2 defines it.
-double luminance(QRgb colour) {
+double luminance(QRgb color) {
     const auto linear = [](int channel) {
         const double value = channel / 255.0;
         return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
     };
-    return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) + 0.0722 * linear(qBlue(colour));
+    return 0.2126 * linear(qRed(color)) + 0.7152 * linear(qGreen(color)) + 0.0722 * linear(qBlue(color));
 }
 
 double contrast(QRgb first, QRgb second) {
@@ -40,8 +40,8 @@ double contrast(QRgb first, QRgb second) {
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
-QString rgb(QRgb colour) {
-    return QStringLiteral("(%1, %2, %3)").arg(qRed(colour)).arg(qGreen(colour)).arg(qBlue(colour));
+QString rgb(QRgb color) {
+    return QStringLiteral("(%1, %2, %3)").arg(qRed(color)).arg(qGreen(color)).arg(qBlue(color));
 }
 
 // The process's threads by name. Qt Test's own watchdog, which it starts once the test object exists, is
@@ -137,13 +137,13 @@ class LookTest final : public support::FormTest {
                 continue;
             }
             const QImage image = shot(bar);
-            const QRgb handleColour = image.pixel(deviceCentre(handle, ratio()));
-            const QRgb grooveColour = image.pixel(deviceCentre(groove, ratio()));
-            const double ratioFound = contrast(handleColour, grooveColour);
+            const QRgb handleColor = image.pixel(deviceCentre(handle, ratio()));
+            const QRgb grooveColor = image.pixel(deviceCentre(groove, ratio()));
+            const double ratioFound = contrast(handleColor, grooveColor);
             measured.insert(ownerOf(bar));
             if (ratioFound < LeastContrast) {
                 faults.append(QStringLiteral("%1 %2: handle %3 on groove %4, %5:1")
-                                  .arg(ownerOf(bar), when, rgb(handleColour), rgb(grooveColour))
+                                  .arg(ownerOf(bar), when, rgb(handleColor), rgb(grooveColor))
                                   .arg(ratioFound, 0, 'f', 2));
             }
         }
@@ -237,7 +237,7 @@ private slots:
     }
 
     // In the tallest window the help page's box leaves room below it, which shows the window's colour.
-    void helpPageBelowItsBoxHasTheWindowColour() {
+    void helpPageBelowItsBoxHasTheWindowColor() {
         form->resize(form->width(), form->maximumHeight());
         form->PageControl1->setActivePage(form->TabSheet3);
         const QRect sheet(form->TabSheet3->mapTo(form.get(), QPoint(0, 0)), form->TabSheet3->size());

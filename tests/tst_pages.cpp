@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(form->ScrollBox2->content()->y(), -continuationMax);
     }
 
-    void markedTileShowsItsColourThrough_data() {
+    void markedTileShowsItsColorThrough_data() {
         QTest::addColumn<int>("tile");
         QTest::addColumn<QColor>("mark");
         QTest::addColumn<bool>("hasWhite");
@@ -178,7 +178,7 @@ private slots:
         QTest::addRow("unmarked tile 18") << 18 << colorOf(catalogue::DefaultTileColor) << true;
     }
 
-    void markedTileShowsItsColourThrough() {
+    void markedTileShowsItsColorThrough() {
         QFETCH(int, tile);
         QFETCH(QColor, mark);
         QFETCH(bool, hasWhite);

@@ -36,9 +36,9 @@ class SelectionTest final : public support::FormTest {
     void clickTile(int tile) { support::clickTile(*form, tile); }
 
     void verifyShows(int tile, bool focusInItsPage = true) {
-        const support::FrameColours colours = support::expectedColours(tile);
+        const support::FrameColors colors = support::expectedColors(tile);
         for (int frame = catalogue::FirstTile; frame <= catalogue::LastTile; ++frame) {
-            QVERIFY2(form->Panel[static_cast<std::size_t>(frame)]->color() == colours[static_cast<std::size_t>(frame)],
+            QVERIFY2(form->Panel[static_cast<std::size_t>(frame)]->color() == colors[static_cast<std::size_t>(frame)],
                      qPrintable(QStringLiteral("frame %1 after selecting %2").arg(frame).arg(tile)));
         }
         const support::Detail detail = support::expectedDetail(tile);

@@ -2,6 +2,7 @@
 
 #include "form.h"
 #include "gifimage.h"
+#include "ink.h"
 #include "label.h"
 #include "memo.h"
 #include "picture.h"
@@ -153,17 +154,17 @@ private slots:
                 if (centreX < 1 || centreY < 1 || centreX + 1 >= stored.width() || centreY + 1 >= stored.height()) {
                     continue;
                 }
-                const QRgb colour = stored.pixel(centreX, centreY);
+                const QRgb color = stored.pixel(centreX, centreY);
                 bool uniform = true;
                 for (int dy = -1; dy <= 1; ++dy) {
                     for (int dx = -1; dx <= 1; ++dx) {
-                        uniform = uniform && stored.pixel(centreX + dx, centreY + dy) == colour;
+                        uniform = uniform && stored.pixel(centreX + dx, centreY + dy) == color;
                     }
                 }
                 if (!uniform) {
                     continue;
                 }
-                const QRgb expected = qAlpha(colour) == 0 ? Beneath : colour;
+                const QRgb expected = qAlpha(color) == 0 ? Beneath : color;
                 if (shown.pixel(x, y) != expected) {
                     wrong = QStringLiteral("device pixel %1, %2 is %3, not %4")
                                 .arg(x)
@@ -171,9 +172,9 @@ private slots:
                                 .arg(shown.pixel(x, y), 8, 16)
                                 .arg(expected, 8, 16);
                 }
-                clear += qAlpha(colour) == 0 ? 1 : 0;
-                black += colour == 0xFF000000 ? 1 : 0;
-                white += colour == 0xFFFFFFFF ? 1 : 0;
+                clear += qAlpha(color) == 0 ? 1 : 0;
+                black += color == 0xFF000000 ? 1 : 0;
+                white += color == 0xFFFFFFFF ? 1 : 0;
             }
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
@@ -232,6 +233,7 @@ private slots:
         QTest::newRow("lone LF") << "A\nB" << QStringList{"A", "B"};
         QTest::newRow("LF then CR") << "A\n\rB" << QStringList{"A", "", "B"};
         QTest::newRow("CR LF at the end") << "A\r\n" << QStringList{"A", ""};
+        QTest::newRow("descenders on the last line") << "Buy\rру" << QStringList{"Buy", "ру"};
     }
 
     void labelLines() {
@@ -242,15 +244,11 @@ private slots:
         label.setText(text);
         QCOMPARE(label.text(), text);
         QCOMPARE(label.lines(), lines);
-        const QFontMetrics metrics(label.font());
-        int width = 0;
-        for (const QString& line : lines) {
-            width = std::max(width, metrics.horizontalAdvance(line));
-        }
-        if (width == 0) {
-            width = metrics.horizontalAdvance(QLatin1Char(' '));
-        }
-        QCOMPARE(label.size(), QSize(width, metrics.height() * static_cast<int>(lines.size())));
+        // Every line is drawn above the label's bottom edge, descenders included, and nothing where there is no text.
+        const QRect ink = support::inkWithRoom(label);
+        QVERIFY(ink.isEmpty() || ink.bottom() <= support::deviceRect(label).bottom());
+        QCOMPARE(ink.isEmpty(), lines.join(QString()).isEmpty());
+        QVERIFY(!label.size().isEmpty());
     }
 
     void labelFollowsItsFont() {

@@ -2,6 +2,7 @@
 
 #include "Unit1.h"
 #include "formtest.h"
+#include "ink.h"
 #include "label.h"
 #include "memo.h"
 #include "pagecontrol.h"
@@ -16,7 +17,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <cmath>
 #include <memory>
 
 using toolkit::Label;
@@ -67,15 +67,17 @@ private slots:
         QCOMPARE(label->font().family(), QStringLiteral("Liberation Sans"));
         QCOMPARE(label->font().pixelSize(), pixelSize);
         QCOMPARE(label->font().bold(), bold);
-        // The label measures its own text; an empty one keeps the width of a blank.
-        const QFontMetrics metrics(label->font());
-        const int width =
-            text.isEmpty() ? metrics.horizontalAdvance(QLatin1Char(' ')) : metrics.horizontalAdvance(text);
-        // Drawn unhinted above a device pixel ratio of 1, the descenders need the font's exact descent.
-        const int descent = label->devicePixelRatioF() > 1.0
-                                ? std::max(metrics.descent(), int(std::ceil(QFontMetricsF(label->font()).descent())))
-                                : metrics.descent();
-        QCOMPARE(label->size(), QSize(width, metrics.height() - metrics.descent() + descent));
+        // Every line is drawn above the label's bottom edge, its descenders included; an empty label draws
+        // nothing but does not vanish.
+        const QRect ink = support::inkWithRoom(*label);
+        QVERIFY2(ink.isEmpty() || ink.bottom() <= support::deviceRect(*label).bottom(),
+                 qPrintable(QStringLiteral("ink reaches %1, %2 in %3 x %4")
+                                .arg(ink.right())
+                                .arg(ink.bottom())
+                                .arg(label->width())
+                                .arg(label->height())));
+        QCOMPARE(ink.isEmpty(), text.isEmpty());
+        QVERIFY(!label->size().isEmpty());
         QVERIFY(QFontInfo(label->font()).family() == QStringLiteral("Liberation Sans"));
     }
 

@@ -1,8 +1,9 @@
-// picturegen: draws the 69 tile pictures and the program icon from their readable source.
+// picturegen: draws the tile pictures and the program icon from their readable source.
 //
 // Usage: picturegen <candles.txt> <output folder>
 //   e.g. build/tools/picturegen pictures/candles.txt pictures/
-// It writes <output folder>/01.gif ... 69.gif and icon-16.png ... icon-256.png, byte-identical on every run,
+// It writes into <output folder> the picture of every tile (01.gif, 02.gif, ..., pictures::TilePictureFiles) and
+// the icon in every size (icon-16.png, ..., for pictures::IconSizes), byte-identical on every run,
 // and exits with 1 and a message on standard error if the source is malformed or a drawing breaks a rule below.
 //
 // Input: UTF-8 text, one line per stroke or candle of a drawing, left to right within a tile.
@@ -10,11 +11,11 @@
 //   <tile> candle <open> <high> <low> <close>    a candle: close above open is rising (white body),
 //                                                below is falling (black body), equal is a doji
 //   '#' starts a comment that runs to the end of the line; blank lines are ignored.
-// Tiles are numbered 1 to 69; the lines of a tile stand together and the tiles in ascending order, each of
-// the 69 present. Prices are decimal numbers, larger is higher; each tile has its own scale, because its
-// lowest low and highest high are stretched to the full drawing height. Gaps follow from the prices alone.
+// Tiles are numbered as the catalogue numbers them; the lines of a tile stand together and the tiles in
+// ascending order, each of them present. Prices are decimal numbers, larger is higher; each tile has its own scale,
+// because its lowest low and highest high are stretched to the full drawing height. Gaps follow from the prices alone.
 //
-// Output, tile pictures NN.gif (two-digit tile number), 233 x 216 pixels, as a GIF89a stream of exactly:
+// Output, tile pictures (two-digit tile number, .gif), 233 x 216 pixels, as a GIF89a stream of exactly:
 //   the signature "GIF89a"; the logical screen descriptor 233 x 216 without a global colour table,
 //   background colour index 0, pixel aspect ratio 0; one graphic control extension with the transparency
 //   flag set, disposal method 0, delay 0 and the background's index as transparent index; one image
@@ -28,12 +29,13 @@
 // stroke is a plain vertical line from its low to its high. Nothing is drawn within 12 px of the left,
 // top and right edges nor within 5 px of the bottom edge.
 //
-// Output, icons icon-S.png for S = 16, 24, 32, 48, 64, 128, 256, written with libpng: S x S, 8-bit RGBA
+// Output, icons icon-S.png for each size S of pictures::IconSizes, written with libpng: S x S, 8-bit RGBA
 // (colour type 6), alpha 255 everywhere, not interlaced, the up filter on every row, one IDAT chunk
 // compressed at zlib level 9, no ancillary chunks. Each size is drawn on its own pixel grid: a small black
-// and a taller white candle.
+// and a taller white candle on the sky blue of an unmarked tile.
 
-#include "iconsizes.h"
+#include "catalogue.h"
+#include "picturefiles.h"
 
 #include <gif_lib.h>
 #include <png.h>
@@ -43,7 +45,6 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -56,7 +57,6 @@
 
 namespace {
 
-constexpr int TileCount = 69;
 constexpr int Width = 233;
 constexpr int Height = 216;
 
@@ -135,7 +135,7 @@ std::map<int, std::vector<Item>> readSource(const std::string& path) {
             }
             continue;
         }
-        if (tile < 1 || tile > TileCount) {
+        if (tile < pictures::FirstPictureTile || tile > pictures::LastPictureTile) {
             fail(line, "tile number out of range");
         }
         if (tile < lastTile || (tile != lastTile && tiles.count(tile) != 0)) {
@@ -170,7 +170,7 @@ std::map<int, std::vector<Item>> readSource(const std::string& path) {
         }
         tiles[tile].push_back(item);
     }
-    for (int tile = 1; tile <= TileCount; ++tile) {
+    for (int tile = pictures::FirstPictureTile; tile <= pictures::LastPictureTile; ++tile) {
         if (tiles.count(tile) == 0) {
             throw Failure("tile " + std::to_string(tile) + " has no drawing");
         }
@@ -424,13 +424,13 @@ public:
         fill(0, 0, size - 1, size - 1, background);
     }
 
-    void fill(int left, int top, int right, int bottom, Rgba colour) {
+    void fill(int left, int top, int right, int bottom, Rgba color) {
         for (int y = std::max(0, top); y <= std::min(size_ - 1, bottom); ++y) {
             for (int x = std::max(0, left); x <= std::min(size_ - 1, right); ++x) {
                 auto* p = &rgba_[static_cast<std::size_t>((y * size_ + x) * 4)];
-                p[0] = colour.r;
-                p[1] = colour.g;
-                p[2] = colour.b;
+                p[0] = color.r;
+                p[1] = color.g;
+                p[2] = color.b;
                 p[3] = 255;
             }
         }
@@ -469,7 +469,8 @@ std::vector<std::uint8_t> drawIcon(const IconSize& entry) {
     const int s = entry.size;
     const int w = entry.stroke;
     const auto at = [s](double fraction) { return static_cast<int>(std::lround(fraction * s)); };
-    const Rgba sky{166, 202, 240};
+    const Rgba sky{catalogue::DefaultTileColor.red, catalogue::DefaultTileColor.green,
+                   catalogue::DefaultTileColor.blue};
     const Rgba frame{46, 82, 138};
     const Rgba black{0, 0, 0};
     const Rgba white{255, 255, 255};
@@ -520,9 +521,7 @@ int main(int argc, char** argv) {
             folder += '/';
         }
         for (const auto& [tile, items] : readSource(argv[1])) {
-            char name[8];
-            std::snprintf(name, sizeof name, "%02d.gif", tile);
-            writeFile(folder + name, encodeGif(drawTile(items)));
+            writeFile(folder + std::string(pictures::tilePictureFile(tile)), encodeGif(drawTile(items)));
         }
         for (const IconSize& entry : IconSizes) {
             writeFile(folder + "icon-" + std::to_string(entry.size) + ".png", encodePng(entry.size, drawIcon(entry)));

@@ -11,10 +11,8 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
-from harness import TITLE, Checks, Session  # noqa: E402
-
-from PIL import Image  # noqa: E402
+from harness import TITLE, Checks, Session
+from PIL import Image
 
 APP_ID = "org.tarvena.tarvena"
 # The libraries the program links, found by dpkg-shlibdeps, and what Qt loads at run time: the platform

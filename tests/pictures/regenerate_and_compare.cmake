@@ -1,6 +1,6 @@
 # Regenerates the pictures from candles.txt into a scratch folder and compares them byte for byte
 # with the committed ones. Called by CTest with -DPICTUREGEN=... -DSOURCE_DIR=... -DSCRATCH_DIR=...
-# -DICON_SIZES=...
+# -DPICTURE_FILES=... (every file the generator must write, as pictures/CMakeLists.txt lists them).
 file(REMOVE_RECURSE "${SCRATCH_DIR}")
 file(MAKE_DIRECTORY "${SCRATCH_DIR}")
 execute_process(COMMAND "${PICTUREGEN}" "${SOURCE_DIR}/candles.txt" "${SCRATCH_DIR}" RESULT_VARIABLE status)
@@ -10,16 +10,15 @@ endif()
 
 file(GLOB generated RELATIVE "${SCRATCH_DIR}" "${SCRATCH_DIR}/*")
 file(GLOB committed RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.gif" "${SOURCE_DIR}/*.png")
+set(expected ${PICTURE_FILES})
 list(SORT generated)
 list(SORT committed)
-if(NOT generated STREQUAL committed)
-    message(FATAL_ERROR "generated files:\n${generated}\ndiffer from committed files:\n${committed}")
+list(SORT expected)
+if(NOT generated STREQUAL expected)
+    message(FATAL_ERROR "generated files:\n${generated}\ndiffer from the pictures the build lists:\n${expected}")
 endif()
-list(LENGTH generated count)
-list(LENGTH ICON_SIZES icon_count)
-math(EXPR expected "69 + ${icon_count}")
-if(NOT count EQUAL expected)
-    message(FATAL_ERROR "expected 69 pictures and ${icon_count} icons, got ${count} files")
+if(NOT committed STREQUAL expected)
+    message(FATAL_ERROR "committed files:\n${committed}\ndiffer from the pictures the build lists:\n${expected}")
 endif()
 
 set(differing)
@@ -34,4 +33,5 @@ if(differing)
     message(FATAL_ERROR "regenerated files differ from the committed ones: ${differing}\n"
                         "run picturegen pictures/candles.txt pictures/ and commit the result")
 endif()
+list(LENGTH generated count)
 message(STATUS "all ${count} files regenerate byte for byte")

@@ -62,8 +62,8 @@ QByteArray writeGif(int width, int height, const std::vector<GifPixelType>& indi
     if (gif == nullptr) {
         return {};
     }
-    const std::array<GifColorType, 4> colours{{{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {0, 0, 255}}};
-    ColorMapObject* map = GifMakeMapObject(4, colours.data());
+    const std::array<GifColorType, 4> colors{{{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {0, 0, 255}}};
+    ColorMapObject* map = GifMakeMapObject(4, colors.data());
     EGifSetGifVersion(gif, true);
     bool written = EGifPutScreenDesc(gif, width, height, 8, 0, nullptr) == GIF_OK;
     GraphicsControlBlock control{};
@@ -142,9 +142,9 @@ QByteArray tinyGif(const std::vector<int>& codes, int minCodeSize = 2) {
     return bytes;
 }
 
-QRgb colourOf(int index) {
-    constexpr std::array<QRgb, 4> colours{0xFF000000, 0xFFFFFFFF, 0x00000000, 0xFF0000FF};
-    return colours[static_cast<std::size_t>(index)];
+QRgb paletteColor(int index) {
+    constexpr std::array<QRgb, 4> colors{0xFF000000, 0xFFFFFFFF, 0x00000000, 0xFF0000FF};
+    return colors[static_cast<std::size_t>(index)];
 }
 
 } // namespace
@@ -213,7 +213,7 @@ private slots:
         QCOMPARE(decoded, gif::decode(progressive));
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                QCOMPARE(decoded.pixel(x, y), colourOf(indices[static_cast<std::size_t>(y * width + x)]));
+                QCOMPARE(decoded.pixel(x, y), paletteColor(indices[static_cast<std::size_t>(y * width + x)]));
             }
         }
         // Qt's reader misplaces rows of interlaced images less than 5 rows high (of 3 rows it loses the third
@@ -277,14 +277,14 @@ private slots:
         QVERIFY(error.isEmpty());
         QCOMPARE(decoded.size(), QSize(2, 2));
         for (int at = 0; at < 4; ++at) {
-            QCOMPARE(decoded.pixel(at % 2, at / 2), colourOf(pixels[at]));
+            QCOMPARE(decoded.pixel(at % 2, at / 2), paletteColor(pixels[at]));
         }
     }
 
     void everyCutIsRefused_data() {
         QTest::addColumn<int>("tile");
-        QTest::newRow("four colours") << 1;
-        QTest::newRow("two colours") << 28;
+        QTest::newRow("four colors") << 1;
+        QTest::newRow("two colors") << 28;
     }
 
     // A stream cut anywhere, even just before its trailer, gives no picture and says why.

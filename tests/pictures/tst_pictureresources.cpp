@@ -19,8 +19,9 @@ void TestPictureResources::resource_data() {
     QTest::addColumn<QString>("resource");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QSize>("size");
-    for (int tile = 1; tile <= 69; ++tile) {
-        const QString name = QStringLiteral("%1.gif").arg(tile, 2, 10, QLatin1Char('0'));
+    for (int tile = pictures::FirstPictureTile; tile <= pictures::LastPictureTile; ++tile) {
+        const std::string_view file = pictures::tilePictureFile(tile);
+        const QString name = QString::fromLatin1(file.data(), static_cast<qsizetype>(file.size()));
         QTest::newRow(qPrintable(name)) << pictures::tilePicturePath(tile) << name << QSize(233, 216);
     }
     for (const int size : pictures::IconSizes) {

@@ -24,12 +24,12 @@ QString nameOf(const QWidget* widget) {
 }
 
 QString checkFrames(const TForm1& form, const Model& model) {
-    const support::FrameColours colours = support::expectedColours(model.selected);
+    const support::FrameColors colors = support::expectedColors(model.selected);
     for (std::size_t tile = catalogue::FirstTile; tile <= catalogue::LastTile; ++tile) {
-        if (form.Panel[tile]->color() != colours[tile]) {
+        if (form.Panel[tile]->color() != colors[tile]) {
             return QStringLiteral("frame %1 shows %2, expected %3 (selected %4)")
                 .arg(tile)
-                .arg(form.Panel[tile]->color().name(), colours[tile].name())
+                .arg(form.Panel[tile]->color().name(), colors[tile].name())
                 .arg(model.selected);
         }
     }
@@ -37,7 +37,7 @@ QString checkFrames(const TForm1& form, const Model& model) {
     const std::array<HighlightKind, 3> legend{HighlightKind::Pair, HighlightKind::Transition, HighlightKind::Link};
     for (std::size_t index = 0; index < legend.size(); ++index) {
         const std::size_t panel = TForm1::FirstLegendPanel + index;
-        if (form.Panel[panel]->color() != support::markColour(legend[index])) {
+        if (form.Panel[panel]->color() != support::markColor(legend[index])) {
             return QStringLiteral("legend panel %1 changed its colour").arg(panel);
         }
     }

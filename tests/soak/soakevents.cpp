@@ -41,10 +41,12 @@ QPoint EventGenerator::anywhere(const Model& model) {
 QPoint EventGenerator::clickPoint(const Model& model) {
     const int where = uniform(0, 99);
     if (where < 60) {
-        return {uniform(PageLeft, PageLeft + PageWidth - 1), uniform(PageTop, model.height - PageBottomInset - 1)};
+        const QPoint page = support::PageAreaOrigin;
+        return {uniform(page.x(), page.x() + support::PageWidth - 1),
+                uniform(page.y(), model.height - support::PageBottomInset - 1)};
     }
     if (where < 70) {
-        return {uniform(0, PageControlWidth - 1), uniform(0, PageTop - 1)};
+        return {uniform(0, PageControlWidth - 1), uniform(0, support::PageAreaOrigin.y() - 1)};
     }
     if (where < 85) {
         return {uniform(PageControlWidth, ClientWidth - 1), uniform(0, model.height - 1)};

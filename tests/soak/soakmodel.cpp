@@ -17,11 +17,11 @@ int pageOfTile(int tile) {
 }
 
 int visibleHeight(int clientHeight) {
-    return clientHeight - PageTop - PageBottomInset - 2 * Border;
+    return clientHeight - support::PageAreaOrigin.y() - support::PageBottomInset - 2 * support::PageBorder;
 }
 
 int maxPosition(int page, int clientHeight) {
-    return std::max(0, ContentHeight[static_cast<std::size_t>(page)] - visibleHeight(clientHeight));
+    return std::max(0, Scrolling[static_cast<std::size_t>(page)].contentHeight - visibleHeight(clientHeight));
 }
 
 long long wheelStep(std::int32_t delta, int divisor) {
@@ -43,13 +43,15 @@ Hit Model::hitAt(QPoint point) const {
             return {Hit::Tab, static_cast<int>(tab), {}};
         }
     }
-    const QRect pageArea(PageLeft, PageTop, PageWidth, height - PageTop - PageBottomInset);
+    const QRect pageArea(support::PageAreaOrigin,
+                         QSize(support::PageWidth, height - support::PageAreaOrigin.y() - support::PageBottomInset));
     if (!pageArea.contains(point)) {
         return {};
     }
     const bool help = page == HelpPage;
     const QRect inner =
-        QRect(pageArea.topLeft(), help ? HelpBoxSize : pageArea.size()).adjusted(Border, Border, -Border, -Border);
+        QRect(pageArea.topLeft(), help ? support::HelpBoxSize : pageArea.size())
+            .adjusted(support::PageBorder, support::PageBorder, -support::PageBorder, -support::PageBorder);
     const int scrolled = help ? 0 : position[static_cast<std::size_t>(page)];
     const bool bar = !help && maxPosition(page, height) > 0;
     QRect view = inner;
@@ -95,16 +97,16 @@ int Model::afterBarClick(int barPage, QPoint onBar) const {
     option.maximum = largest;
     option.sliderPosition = current;
     option.sliderValue = current;
-    option.singleStep = ArrowStep;
+    option.singleStep = support::ArrowStep;
     option.pageStep = visible;
     option.subControls = QStyle::SC_All;
     int change = 0;
     switch (QApplication::style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, onBar)) {
     case QStyle::SC_ScrollBarAddLine:
-        change = ArrowStep;
+        change = support::ArrowStep;
         break;
     case QStyle::SC_ScrollBarSubLine:
-        change = -ArrowStep;
+        change = -support::ArrowStep;
         break;
     case QStyle::SC_ScrollBarAddPage:
         change = visible;
@@ -128,7 +130,7 @@ void Model::resize(QSize requested) {
 
 bool Model::turn(int turned, std::int32_t delta) {
     int& kept = position[static_cast<std::size_t>(turned)];
-    const long long moved = kept - wheelStep(delta, WheelDivisor[static_cast<std::size_t>(turned)]);
+    const long long moved = kept - wheelStep(delta, Scrolling[static_cast<std::size_t>(turned)].wheelDivisor);
     const int clamped = static_cast<int>(std::clamp<long long>(moved, 0, maxPosition(turned, height)));
     const bool changed = clamped != kept;
     kept = clamped;

@@ -3,6 +3,8 @@
 // The window as the soak expects it: its fixed layout in client coordinates, what lies under a point, and
 // what each event does to the page shown, the scroll positions and the selection.
 
+#include "tiletable.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -12,29 +14,21 @@
 
 namespace soak {
 
-inline constexpr int ClientWidth = 904;
-inline constexpr int MinClientHeight = 546;
-inline constexpr int MaxClientHeight = 878;
-inline constexpr int PageControlWidth = 441;
-// The page area inside the page control, and the border of the page scroll boxes.
-inline constexpr int PageLeft = 4;
-inline constexpr int PageTop = 24;
-inline constexpr int PageWidth = 433;
-inline constexpr int PageBottomInset = 4;
-inline constexpr int Border = 2;
-inline constexpr QSize HelpBoxSize{433, 529};
-// The row of the tabs, 24 px high; it cuts off what the style would draw below.
-inline constexpr QRect TabRow{2, 0, PageControlWidth - 4, 24};
+// The layout as the tests' table has it.
+using support::ClientWidth;
+using support::MaxClientHeight;
+using support::MinClientHeight;
+using support::PageControlWidth;
+// The row of the tabs, as high as the page area's top; it cuts off what the style would draw below.
+inline constexpr QRect TabRow{2, 0, PageControlWidth - 4, support::PageAreaOrigin.y()};
 
 // The pages in the order of their tabs. The continuation and reversal pages scroll, the help page never does.
 inline constexpr int ContinuationPage = 0;
 inline constexpr int ReversalPage = 1;
 inline constexpr int HelpPage = 2;
-inline constexpr std::array<int, 2> ContentHeight{813, 2310};
-inline constexpr std::array<int, 2> StartPosition{299, 48};
-inline constexpr std::array<int, 2> WheelDivisor{20, 10};
-// The line step of the toolkit's scroll bar arrows.
-inline constexpr int ArrowStep = 8;
+inline constexpr std::array<support::ScrollingPage, 2> Scrolling{support::ContinuationScrolling,
+                                                                 support::ReversalScrolling};
+inline constexpr std::array<int, 2> StartPosition{Scrolling[0].startPosition, Scrolling[1].startPosition};
 
 [[nodiscard]] int pageOfTile(int tile);
 [[nodiscard]] int visibleHeight(int clientHeight);

@@ -6,7 +6,7 @@
 
 namespace support {
 
-[[nodiscard]] inline QColor markColour(catalogue::HighlightKind kind) {
+[[nodiscard]] inline QColor markColor(catalogue::HighlightKind kind) {
     return colorOf(catalogue::HighlightColor(kind));
 }
 

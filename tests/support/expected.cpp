@@ -4,24 +4,24 @@
 
 namespace support {
 
-FrameColours expectedColours(int selected) {
-    FrameColours colours;
-    colours.fill(colorOf(catalogue::DefaultTileColor));
+FrameColors expectedColors(int selected) {
+    FrameColors colors;
+    colors.fill(colorOf(catalogue::DefaultTileColor));
     if (selected == 0) {
-        return colours;
+        return colors;
     }
     // Pairs, then links, then the transition: a later mark would show over an earlier one.
     const catalogue::ModelEntry& entry = catalogue::EntryOf(selected);
     for (const int tile : entry.pairTiles) {
-        colours[static_cast<std::size_t>(tile)] = markColour(catalogue::HighlightKind::Pair);
+        colors[static_cast<std::size_t>(tile)] = markColor(catalogue::HighlightKind::Pair);
     }
     for (const int tile : entry.linkTiles) {
-        colours[static_cast<std::size_t>(tile)] = markColour(catalogue::HighlightKind::Link);
+        colors[static_cast<std::size_t>(tile)] = markColor(catalogue::HighlightKind::Link);
     }
     for (const int tile : entry.transitionTiles) {
-        colours[static_cast<std::size_t>(tile)] = markColour(catalogue::HighlightKind::Transition);
+        colors[static_cast<std::size_t>(tile)] = markColor(catalogue::HighlightKind::Transition);
     }
-    return colours;
+    return colors;
 }
 
 Detail expectedDetail(int selected) {

@@ -12,8 +12,8 @@
 namespace support {
 
 // The colour of every frame, indexed by tile number; tile 0 stands for no selection yet.
-using FrameColours = std::array<QColor, catalogue::LastTile + 1>;
-[[nodiscard]] FrameColours expectedColours(int selected);
+using FrameColors = std::array<QColor, catalogue::LastTile + 1>;
+[[nodiscard]] FrameColors expectedColors(int selected);
 
 // The texts of the detail pane; tile 0 stands for no selection yet.
 struct Detail {

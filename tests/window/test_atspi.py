@@ -10,7 +10,7 @@ import subprocess
 import sys
 import time
 
-from harness import Checks, HarnessError, Session, _wait, tile_point
+from harness import REVERSAL_START, Checks, HarnessError, Session, _wait, tile_point
 
 CATALOGUE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "catalogue")
 CATALOGUE_SOURCES = ("continuationmodels.h", "reversalmodels.h", "helpmodels.h")
@@ -20,8 +20,6 @@ PAGES = {"Модели продолжения": range(1, 18), "Разворот�
 PAIR, TRANSITION, LINK = "Пара модели", "Переход модели в ...", "Имеет связь с моделью... "
 HEADINGS = ("Название модели", "Смысл:", "Пара:", "Распознование модели:", "Усиление/ослабление сигнала: ",
             "Подтверждение модели:", "Переход:")
-# The reversal page stands at 48 at start; its first rows of pictures are in view.
-REVERSAL_START = 48
 # A point of the detail pane, where no tool-tip shows.
 NEUTRAL_POINT = (880, 20)
 # The name of the action a click performs, as AT-SPI offers it; the tiles it is tried on: one of the

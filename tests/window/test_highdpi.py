@@ -6,11 +6,10 @@ import sys
 
 from PIL import Image, ImageChops, ImageStat
 
-from harness import PAIR, SKY_BLUE, Checks, Session, frame_faults, tile_point
+from harness import PAIR, REVERSAL_START, SKY_BLUE, Checks, Session, frame_faults, picture_file, tile_point
 
 PICTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "pictures")
 RATIO = 2
-REVERSAL_START = 48
 # The docked pictures of the reversal page that show whole at its start: its first three rows below the top.
 WHOLE_AT_START = range(21, 30)
 DOCKED = 128
@@ -57,7 +56,7 @@ def main(program):
         for tile in WHOLE_AT_START:
             left, top = device(tile_point(tile, REVERSAL_START, 1, 1))
             shown = shot.crop((left, top, left + size, top + size))
-            stored = Image.open(os.path.join(PICTURES, "%02d.gif" % tile)).convert("RGBA")
+            stored = Image.open(os.path.join(PICTURES, picture_file(tile))).convert("RGBA")
             once = over_frame(stored.resize((size, size), Image.BILINEAR))
             ways_twice = [over_frame(stored.resize((DOCKED, DOCKED), first).resize((size, size), second))
                           for first in (Image.BOX, Image.BILINEAR) for second in (Image.NEAREST, Image.BILINEAR)]

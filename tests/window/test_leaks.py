@@ -14,7 +14,8 @@ import tempfile
 import time
 import xml.etree.ElementTree as ElementTree
 
-from harness import PAGE_ORIGIN, PAGE_TAB_CENTRES, PAIR, Checks, Session, tile_origin
+from harness import (CONTINUATION_START, PAGE_ORIGIN, PAGE_TAB_CENTRES, PAIR, REVERSAL_START, Checks, Session,
+                     tile_origin)
 
 SKIP = 77
 VISIBLE_HEIGHT = 514
@@ -61,9 +62,9 @@ def pixel_once_changed(s, point, timeout=20):
     """The colour of a point once it shows the pair mark, or as it stands when the time is up."""
     deadline = time.monotonic() + timeout
     while True:
-        colour = s.screenshot().getpixel(point)
-        if colour == PAIR or time.monotonic() > deadline:
-            return colour
+        color = s.screenshot().getpixel(point)
+        if color == PAIR or time.monotonic() > deadline:
+            return color
         time.sleep(0.05)
 
 
@@ -153,18 +154,18 @@ def run(program, scratch, checks):
     with Session(wrapper) as s:
         # Under valgrind the first paint takes a while; nothing is done before it is complete.
         s.settled_screenshot(timeout=30)
-        # The reversal page, in front at start at position 48, then on down by the wheel to its end.
-        position = 48
+        # The reversal page, in front at start at its start position, then on down by the wheel to its end.
+        position = REVERSAL_START
         while True:
             select_visible(s, checks, range(18, 68), position, done)
             if position == 2310 - VISIBLE_HEIGHT:
                 break
             wheel(s, 5, NOTCHES)
             position = min(position + NOTCHES * NOTCH["reversal"], 2310 - VISIBLE_HEIGHT)
-        # The continuation page, first shown at its end (299), then up to its top.
+        # The continuation page, first shown at its end (its start position), then up to its top.
         s.click(*PAGE_TAB_CENTRES["continuation"])
-        select_visible(s, checks, range(1, 18), 299, done)
-        wheel(s, 4, 299 // NOTCH["continuation"] + 1)
+        select_visible(s, checks, range(1, 18), CONTINUATION_START, done)
+        wheel(s, 4, CONTINUATION_START // NOTCH["continuation"] + 1)
         select_visible(s, checks, range(1, 18), 0, done)
         s.click(*PAGE_TAB_CENTRES["help"])
         select_visible(s, checks, (68, 69), 0, done)

@@ -1,12 +1,12 @@
 """What the fixed style shows a user, measured on screenshots of the real window at device pixel ratios 1 and 2:
 the keyboard focus on the page tabs and a scroll bar's handle stand out from what is around them by at least
-3:1 in contrast, and in the tallest window the room below the help page's box has the window's own colour.
+3:1 in contrast, and in the tallest window the room below the help page's box has the window's own color.
 The program keeps the threads it started with: no drawing hands work to Qt's pool of worker threads."""
 
 import os
 import sys
 
-from harness import PAGE_TAB_CENTRES, Checks, Session, tile_point
+from harness import PAGE_TAB_CENTRES, REVERSAL_START, Checks, Session, tile_point
 
 LEAST_CONTRAST = 3.0
 # The tab row lies above the page area, across the page control.
@@ -24,12 +24,12 @@ TALLEST_CLIENT = (904, 878)
 POOLED = "Thread (pooled)"
 
 
-def luminance(colour):
+def luminance(color):
     """The relative luminance of an sRGB colour as WCAG 2 defines it."""
     def linear(channel):
         value = channel / 255.0
         return value / 12.92 if value <= 0.04045 else ((value + 0.055) / 1.055) ** 2.4
-    red, green, blue = (linear(c) for c in colour[:3])
+    red, green, blue = (linear(c) for c in color[:3])
     return 0.2126 * red + 0.7152 * green + 0.0722 * blue
 
 
@@ -101,7 +101,7 @@ def run(program, ratio, checks):
 
         # A click on a tile gives the reversal page the wheel; the page goes down to its end, and the handle
         # with it: where it was the groove shows now.
-        s.click(*scaled(*tile_point(22, 48)))
+        s.click(*scaled(*tile_point(22, REVERSAL_START)))
         top = s.settled_screenshot("reversal-top-%s" % ratio)
         s.move_pointer(*scaled(200, 300))
         s.xdotool("click", "--repeat", "160", "--delay", "5", "5")

@@ -1,6 +1,6 @@
 """Displays the window cannot be shown on end in one clear line and status 1; the others show it.
 
-Colour depths below 15 bits, platform plug-ins that are missing or cannot start, scale factors that leave
+Color depths below 15 bits, platform plug-ins that are missing or cannot start, scale factors that leave
 no window and Qt told to end at its first warning each get a line that names the cause, and so does an X
 server that goes away. Screens of 15 to 30 bits show and draw the window, and on a small screen at a
 larger scale the window stands where it fits.
@@ -12,9 +12,8 @@ import signal
 import subprocess
 import sys
 
-from harness import Checks, HarnessError, Session, tile_point
+from harness import REVERSAL_START, Checks, HarnessError, Session, tile_point
 
-REVERSAL_START = 48
 # A program that neither shows a window nor ends within this long is taken to idle for good.
 IDLE_LIMIT = 30
 
@@ -47,7 +46,7 @@ def verify_ends_in_one_line(checks, what, outcome, *words):
         checks.true("the line with %s names %r: %r" % (what, word, lines), bool(lines) and word in lines[0])
 
 
-def distinct_colours(image):
+def distinct_colors(image):
     return len(set(image.getdata()))
 
 
@@ -81,7 +80,7 @@ def main(program):
         try:
             with Session(program, screen="1280x1024x%d" % depth) as s:
                 before = s.settled_screenshot("depth-%d" % depth)
-                checks.true("the window at depth %d is drawn" % depth, distinct_colours(before) > 8)
+                checks.true("the window at depth %d is drawn" % depth, distinct_colors(before) > 8)
                 s.click(*tile_point(24, REVERSAL_START))
                 after = s.settled_screenshot("depth-%d-selected" % depth, differs_from=before)
                 checks.true("a selection at depth %d is drawn" % depth, after.tobytes() != before.tobytes())

@@ -5,9 +5,10 @@ import sys
 from harness import TITLE, Checks, Session
 
 
-def main(program):
+def main(program, env=None):
+    """env: more variables for the program, which it starts with."""
     checks = Checks()
-    with Session(program) as s:
+    with Session(program, env=env) as s:
         checks.true("caption is %r" % TITLE, ('"%s"' % TITLE) in s.property("_NET_WM_NAME"))
         checks.equal("outer top-left corner", s.outer_position(), (210, 133))
         checks.equal("client size at start", s.client_geometry()[2:], (904, 546))

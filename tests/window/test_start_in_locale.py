@@ -11,7 +11,6 @@ import subprocess
 import sys
 import tempfile
 
-import harness
 import test_start
 
 LOCALE = "ru_RU.KOI8-R"
@@ -50,15 +49,7 @@ def main(program):
         if charmap != "KOI8-R":
             print("FAIL: the locale %s reads as %r" % (LOCALE, charmap))
             sys.exit(1)
-
-        # Every session of the start test starts the program under the locale.
-        start = harness.Session.__init__
-
-        def in_locale(self, program, screen="1280x1024x24", env=None):
-            start(self, program, screen, dict(environment, **(env or {})))
-
-        harness.Session.__init__ = in_locale
-        test_start.main(program)
+        test_start.main(program, env=environment)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 

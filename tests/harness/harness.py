@@ -336,24 +336,40 @@ def tile_table():
     return _tile_table
 
 
-# The colours of the frames and pages, as the table gives them from the program's own definitions.
-_COLOURS = {"SKY_BLUE": "unmarked", "PAIR": "pair", "TRANSITION": "transition", "LINK": "link", "SILVER": "silver"}
+# The colors of the frames and pages, as the table gives them from the program's own definitions.
+_COLORS = {"SKY_BLUE": "unmarked", "PAIR": "pair", "TRANSITION": "transition", "LINK": "link", "SILVER": "silver"}
 
 
-def colour(name):
-    """A colour of the table ("unmarked", "pair", "transition", "link", "silver") as an RGB tuple."""
-    return tuple(tile_table()["colours"][name])
+def color(name):
+    """A color of the table ("unmarked", "pair", "transition", "link", "silver") as an RGB tuple."""
+    return tuple(tile_table()["colors"][name])
+
+
+def tiles_of(page):
+    """The tile numbers of a page ("continuation", "reversal", "help"), as the catalogue has them."""
+    first, last = tile_table()["pages"][page]
+    return range(first, last + 1)
+
+
+def picture_file(tile):
+    """The file name of a tile's picture in the pictures folder."""
+    return tile_table()["picture_files"][str(tile)]
 
 
 def __getattr__(name):
-    if name in _COLOURS:
-        return colour(_COLOURS[name])
+    if name in _COLORS:
+        return color(_COLORS[name])
     # Where the tile pages show on the client area, and the part of a page view its tiles can cover.
     if name == "PAGE_ORIGIN":
         return tuple(tile_table()["page_content_origin"])
     if name == "PAGE_VIEW":
         x, y = tile_table()["page_content_origin"]
         return x, y, x + PAGE_VIEW_SIZE[0], y + PAGE_VIEW_SIZE[1]
+    # The scroll positions the two scrolling pages stand at when the program starts.
+    if name == "CONTINUATION_START":
+        return tile_table()["start_positions"]["continuation"]
+    if name == "REVERSAL_START":
+        return tile_table()["start_positions"]["reversal"]
     raise AttributeError(name)
 
 
@@ -385,7 +401,7 @@ def frame_faults(shot, tiles, position, scale=1):
     beyond it the page's silver. With scale, the screenshot is in device pixels of that ratio."""
     faults = []
     origin = tile_table()["page_content_origin"]
-    silver = colour("silver")
+    silver = color("silver")
     for tile in tiles:
         x, y, w, h = frame_rect(tile)
         middle_x, middle_y = x + w // 2, y + h // 2
