@@ -5,7 +5,10 @@ scratch folder and started from there under Xvfb. Nothing is ever installed on t
 """
 
 import configparser
+import email.utils
+import gzip
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -83,6 +86,16 @@ def drawn_icon_sizes(source_dir):
                   if name.startswith("icon-") and name.endswith(".png"))
 
 
+def changelog_releases(path):
+    """The releases a Debian changelog names, newest first, as (version, YYYY-MM-DD)."""
+    with gzip.open(path, "rt", encoding="utf-8") as changelog:
+        text = changelog.read()
+    versions = re.findall(r"^tarvena \(([^)]+)\) ", text, re.MULTILINE)
+    dates = [email.utils.parsedate_to_datetime(stamp).date().isoformat()
+             for stamp in re.findall(r"^ -- [^<]+<[^>]+>  (.+)$", text, re.MULTILINE)]
+    return list(zip(versions, dates)) if len(versions) == len(dates) else []
+
+
 def check_tree(checks, root, version, source_dir):
     files = unpacked_files(root)
     program = "usr/bin/tarvena"
@@ -90,7 +103,10 @@ def check_tree(checks, root, version, source_dir):
     metainfo = "usr/share/metainfo/%s.metainfo.xml" % APP_ID
     icons = {size: "usr/share/icons/hicolor/%dx%d/apps/%s.png" % (size, size, APP_ID)
              for size in drawn_icon_sizes(source_dir)}
-    for path in [program, desktop, metainfo, "usr/share/doc/tarvena/copyright"] + list(icons.values()):
+    changelog = "usr/share/doc/tarvena/changelog.gz"
+    manual = "usr/share/man/man1/tarvena.1.gz"
+    for path in [program, desktop, metainfo, changelog, manual, "usr/share/doc/tarvena/copyright"] + \
+            list(icons.values()):
         checks.true("the package holds %s" % path, path in files)
     checks.true("the program is executable", os.access(os.path.join(root, program), os.X_OK))
     # Only the program and its data: no headers, static libraries or files outside /usr.
@@ -124,7 +140,12 @@ def check_tree(checks, root, version, source_dir):
     component = ElementTree.parse(os.path.join(root, metainfo)).getroot()
     checks.equal("metainfo id", component.findtext("id"), APP_ID)
     checks.equal("metainfo launchable", component.findtext("launchable"), os.path.basename(desktop))
-    checks.equal("metainfo release", [r.get("version") for r in component.iter("release")], [version])
+    # The changelog and the metainfo are written from one history of releases, whose newest is this version.
+    metainfo_releases = [(r.get("version"), r.get("date")) for r in component.iter("release")]
+    checks.equal("newest release in the metainfo", metainfo_releases[0][0] if metainfo_releases else None, version)
+    if changelog in files:
+        checks.equal("releases in the changelog", changelog_releases(os.path.join(root, changelog)),
+                     metainfo_releases)
 
     # The metainfo, the desktop entry it launches and the tree together, as a software centre reads them.
     run("appstreamcli", "validate-tree", "--no-net", root)
