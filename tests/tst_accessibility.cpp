@@ -22,6 +22,7 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <memory>
@@ -125,19 +126,24 @@ private slots:
         for (int tile = 1; tile <= 69; ++tile) {
             QAccessibleInterface* iface = accessible(form->Image[static_cast<std::size_t>(tile)]);
             const QString name = text(catalogue::EntryOf(tile).tileName);
-            QVERIFY2(iface->role() == QAccessible::Graphic, qPrintable(name));
+            // A tile is something to press.
+            QVERIFY2(iface->role() == QAccessible::Button, qPrintable(name));
             QCOMPARE(iface->text(QAccessible::Name), name);
             // The tool-tip shows the name too; the description stays empty until the picture is marked.
             QCOMPARE(iface->text(QAccessible::Description), QString());
-            // A picture offers one action, the press that a click performs.
+            // A picture offers the press that a click performs, first, as a screen reader's activation tries
+            // it, and the focus a screen reader asks for to bring it into view.
             QVERIFY(iface->actionInterface() != nullptr);
-            QCOMPARE(iface->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
-            // What a screen reader says of it is Russian, like every word of the window.
-            for (const QString& said :
-                 {iface->actionInterface()->localizedActionName(QAccessibleActionInterface::pressAction()),
-                  iface->actionInterface()->localizedActionDescription(QAccessibleActionInterface::pressAction())}) {
-                QVERIFY2(!said.isEmpty() && !said.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
-                         qPrintable(said));
+            QCOMPARE(
+                iface->actionInterface()->actionNames(),
+                (QStringList{QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::setFocusAction()}));
+            // What a screen reader says of them is Russian, like every word of the window.
+            for (const QString& action : iface->actionInterface()->actionNames()) {
+                for (const QString& said : {iface->actionInterface()->localizedActionName(action),
+                                            iface->actionInterface()->localizedActionDescription(action)}) {
+                    QVERIFY2(!said.isEmpty() && !said.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
+                             qPrintable(said));
+                }
             }
         }
     }
@@ -255,20 +261,123 @@ private slots:
         QCOMPARE(accessible(form->Label11)->text(QAccessible::Name), QStringLiteral("Нет"));
     }
 
-    void pagesReadTheirCaptions() {
+    // The page control is the list of the pages' tabs; each tab holds its page and is one of three, and the
+    // tab of the page in front is the selected one, the focused one while the control holds the focus.
+    void pagesAreTabsOfAList() {
         auto* tabs = form->PageControl1->findChild<QTabBar*>();
         QVERIFY(tabs != nullptr);
         const std::vector<toolkit::TabSheet*>& pages = form->PageControl1->pages();
-        QCOMPARE(static_cast<int>(pages.size()), tabs->count());
-        for (std::size_t index = 0; index < pages.size(); ++index) {
-            QAccessibleInterface* iface = accessible(pages[index]);
-            QCOMPARE(iface->role(), QAccessible::Pane);
-            QCOMPARE(iface->text(QAccessible::Name), tabs->tabText(static_cast<int>(index)));
+        QAccessibleInterface* list = accessible(form->PageControl1);
+        QCOMPARE(list->role(), QAccessible::PageTabList);
+        QCOMPARE(list->childCount(), 3);
+        form->PageControl1->setFocus();
+        for (toolkit::TabSheet* front : {form->TabSheet2, form->TabSheet3, form->TabSheet1}) {
+            form->PageControl1->setActivePage(front);
+            for (int index = 0; index < list->childCount(); ++index) {
+                QAccessibleInterface* tab = list->child(index);
+                toolkit::TabSheet* page = pages[static_cast<std::size_t>(index)];
+                QCOMPARE(tab->role(), QAccessible::PageTab);
+                QCOMPARE(tab->text(QAccessible::Name), tabs->tabText(index));
+                QCOMPARE(list->indexOfChild(tab), index);
+                QCOMPARE(tab->parent()->object(), form->PageControl1);
+                QCOMPARE(tab->childCount(), 1);
+                QCOMPARE(tab->child(0)->object(), page);
+                QCOMPARE(accessible(page)->parent(), tab);
+                QCOMPARE(accessible(page)->role(), QAccessible::Pane);
+                QCOMPARE(accessible(page)->text(QAccessible::Name), tabs->tabText(index));
+                QCOMPARE(tab->state().selected, page == front);
+                QCOMPARE(tab->state().focused, page == front);
+                const QRect place(form->PageControl1->mapToGlobal(form->PageControl1->tabRect(index).topLeft()),
+                                  form->PageControl1->tabRect(index).size());
+                QCOMPARE(tab->rect(), place);
+                QCOMPARE(list->childAt(place.center().x(), place.center().y()), tab);
+            }
+            QCOMPARE(list->focusChild(),
+                     list->child(static_cast<int>(std::find(pages.begin(), pages.end(), front) - pages.begin())));
         }
-        // The page control itself, which holds the focus on the tabs, reads as the page in front.
-        QCOMPARE(accessible(form->PageControl1)->text(QAccessible::Name), QStringLiteral("Разворотные модели"));
-        form->PageControl1->setActivePage(form->TabSheet3);
-        QCOMPARE(accessible(form->PageControl1)->text(QAccessible::Name), QStringLiteral("Help... "));
+        form->Memo1->setFocus();
+        QVERIFY(!list->child(0)->state().focused);
+        QCOMPARE(list->focusChild(), nullptr);
+        // Qt's own row of tabs, with its scroll buttons, is not in the tree beside them.
+        QList<QAccessibleInterface*> pending{accessible(form.get())};
+        while (!pending.isEmpty()) {
+            QAccessibleInterface* node = pending.takeFirst();
+            QVERIFY2(node->object() != tabs, "the tab row is in the tree");
+            for (int index = 0; index < node->childCount(); ++index) {
+                pending << node->child(index);
+            }
+        }
+        // A tab's press brings its page in front, as a click on it does.
+        list->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(form->PageControl1->activePage(), form->TabSheet1);
+        QCOMPARE(form->focusWidget(), form->PageControl1);
+    }
+
+    // What a desktop screen reader reads of each control: its role, its name and (where it has one) its
+    // description.
+    void rolesAndNames_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        const auto row = [](const char* control, QAccessible::Role role, const QString& name) {
+            QTest::newRow(control) << QString::fromLatin1(control) << static_cast<int>(role) << name;
+        };
+        row("Form1", QAccessible::Window, QStringLiteral("Тарвена: справочник FOREX..."));
+        row("ScrollBox1", QAccessible::Pane, QStringLiteral("Описание модели"));
+        row("ScrollBox2", QAccessible::Pane, QStringLiteral("Модели продолжения"));
+        row("ScrollBox3", QAccessible::Pane, QStringLiteral("Разворотные модели"));
+        row("ScrollBox4", QAccessible::Pane, QStringLiteral("Help... "));
+        row("PageControl1", QAccessible::PageTabList, QString());
+        row("TabSheet2", QAccessible::Pane, QStringLiteral("Разворотные модели"));
+        row("Memo1", QAccessible::EditableText, QStringLiteral("Распознование модели:"));
+        row("Memo2", QAccessible::EditableText, QStringLiteral("Усиление/ослабление сигнала:"));
+        row("Memo3", QAccessible::EditableText, QStringLiteral("Подтверждение модели:"));
+        row("Image24", QAccessible::Button, text(catalogue::EntryOf(24).tileName));
+        row("Panel70", QAccessible::Pane, QStringLiteral("Пара модели"));
+    }
+
+    void rolesAndNames() {
+        QFETCH(QString, control);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        QWidget* widget = control == form->objectName() ? form.get() : form->findChild<QWidget*>(control);
+        QVERIFY(widget != nullptr);
+        QAccessibleInterface* iface = accessible(widget);
+        QCOMPARE(static_cast<int>(iface->role()), role);
+        QCOMPARE(iface->text(QAccessible::Name), name);
+        // The window is active while it is the active window, as a screen reader asks before it follows the
+        // focus in it.
+        if (widget == form.get()) {
+            QCOMPARE(iface->state().active, form->isActiveWindow());
+        }
+        // A scroll box takes the focus from a click; a screen reader follows the focus only where it may.
+        if (qobject_cast<toolkit::ScrollBox*>(widget) != nullptr) {
+            QVERIFY(iface->state().focusable);
+        }
+    }
+
+    // A page's scroll box, which holds the focus after a click, tells what the detail pane shows: the title
+    // and the signal, read from the pane's labels each time, nothing before the first selection.
+    void pageBoxesDescribeTheSelection_data() { support::addTileRows(); }
+
+    void pageBoxesDescribeTheSelection() {
+        QFETCH(int, tile);
+        const catalogue::ModelPage page = catalogue::PageOf(tile);
+        QCOMPARE(accessible(form->pageBox(page))->text(QAccessible::Description), QString());
+        support::clickTile(*form, tile);
+        const QString said =
+            text(catalogue::EntryOf(tile).title) + QStringLiteral(", Смысл: ") + text(catalogue::EntryOf(tile).signal);
+        for (const catalogue::ModelPage each : {catalogue::ModelPage::ContinuationPage,
+                                                catalogue::ModelPage::ReversalPage, catalogue::ModelPage::HelpPage}) {
+            QCOMPARE(accessible(form->pageBox(each))->text(QAccessible::Description), said);
+        }
+        QCOMPARE(form->focusWidget(), form->pageBox(page));
+        QVERIFY(accessible(form->pageBox(page))->state().focused);
+        form->Label1->setText(QStringLiteral("Другая"));
+        QCOMPARE(accessible(form->pageBox(page))->text(QAccessible::Description),
+                 QStringLiteral("Другая, Смысл: ") + text(catalogue::EntryOf(tile).signal));
+        // The detail pane itself has no description of its own.
+        QCOMPARE(accessible(form->ScrollBox1)->text(QAccessible::Description), QString());
     }
 
     void memosOfferNoEditing() {
