@@ -160,7 +160,7 @@ ScrollBox* ScrollBox::around(const QWidget* control) {
 void ScrollBox::reportViewChanges() {
     for (QObject* object : content_->children()) {
         auto* child = qobject_cast<QWidget*>(object);
-        if (child == nullptr || child->isWindow() || child->isHidden()) {
+        if (child == nullptr || child->isWindow() || !child->isVisibleTo(content_)) {
             continue;
         }
         const bool shown = showsInView(child);
@@ -172,8 +172,8 @@ void ScrollBox::reportViewChanges() {
         } else {
             inView_.remove(child);
         }
-        // Only a box on the screen has anything come into view; its children are read as showing or not.
-        if (!QAccessible::isActive() || !isVisible()) {
+        // Only a box on the screen has anything come into view, and only a listening reader is told.
+        if (!isVisible() || !QAccessible::isActive()) {
             continue;
         }
         QList<QWidget*> changed = child->findChildren<QWidget*>();
