@@ -14,7 +14,7 @@ RUN_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-liberat
 # The picture generator, which the tests run, draws with giflib and libpng; the program needs neither.
 TEST_PACKAGES := $(RUN_PACKAGES) libgif-dev libpng-dev xvfb openbox xdotool x11-utils imagemagick python3 python3-pil \
     desktop-file-utils appstream dpkg-dev binutils file python3-pyatspi at-spi2-core dbus \
-    valgrind locales libx11-dev libxdamage-dev lintian man-db
+    valgrind locales libx11-dev libxdamage-dev lintian man-db orca speech-dispatcher
 BENCH_PACKAGES := $(TEST_PACKAGES) libxext-dev libxfixes-dev libxtst-dev
 
 .PHONY: run test build configure deps test-deps clean

@@ -80,18 +80,23 @@ constexpr std::array<LabelLayout, 11> Labels{{
     {&TForm1::Label11, "Label11", 304, 72, "", Face::Window},
 }};
 
-// The three read-only text boxes of the detail pane, in tab order.
+// The three read-only text boxes of the detail pane, in tab order, each with the label over it that a
+// screen reader names it by.
 struct MemoLayout {
     toolkit::Memo* TForm1::*member;
     const char* name;
     QRect geometry;
     bool verticalScrollBar;
+    toolkit::Label* TForm1::*caption;
 };
 constexpr std::array<MemoLayout, 3> Memos{{
-    {&TForm1::Memo1, "Memo1", QRect(5, 88, 452, 105), true},
-    {&TForm1::Memo2, "Memo2", QRect(5, 224, 452, 113), true},
-    {&TForm1::Memo3, "Memo3", QRect(4, 372, 453, 85), false},
+    {&TForm1::Memo1, "Memo1", QRect(5, 88, 452, 105), true, &TForm1::Label7},
+    {&TForm1::Memo2, "Memo2", QRect(5, 224, 452, 113), true, &TForm1::Label8},
+    {&TForm1::Memo3, "Memo3", QRect(4, 372, 453, 85), false, &TForm1::Label9},
 }};
+
+// What a screen reader calls the detail pane.
+constexpr const char* DetailPaneName = "Описание модели";
 
 // The tile grid: three columns, rows 136 apart, and the exceptions of the reversal page.
 constexpr int TileSize = 130;
@@ -162,6 +167,15 @@ QString legendCaption(HighlightKind kind) {
     return legend != Legend.end() ? QString::fromUtf8(legend->caption) : QString();
 }
 
+// The selected model's title and signal as the detail pane shows them, or nothing before the first
+// selection, while the signal is empty.
+QString shownSelection(const TForm1& form) {
+    if (form.Label4->text().isEmpty()) {
+        return {};
+    }
+    return form.Label1->text() + QStringLiteral(", ") + form.Label2->text() + QLatin1Char(' ') + form.Label4->text();
+}
+
 // Moves a page by a wheel turn: the delta divided in floating point, rounded half to even.
 void scrollByWheel(toolkit::ScrollBox* box, std::int32_t wheelDelta, double divisor) {
     const auto step = static_cast<long long>(std::nearbyint(static_cast<double>(wheelDelta) / divisor));
@@ -217,8 +231,10 @@ void TForm1::createDetailPane() {
         memo->setFont(fontOf(Face::Text));
         memo->setVerticalScrollBarAlwaysOn(layout.verticalScrollBar);
         memo->setGeometry(layout.geometry);
+        memo->setAccessibleName((this->*layout.caption)->text().trimmed());
         this->*layout.member = memo;
     }
+    ScrollBox1->setAccessibleName(QString::fromUtf8(DetailPaneName));
 }
 
 void TForm1::createPages() {
@@ -233,10 +249,14 @@ void TForm1::createPages() {
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
 
-    const auto newPageBox = [](toolkit::TabSheet* sheet, const char* name) {
+    const auto newPageBox = [this](toolkit::TabSheet* sheet, const char* name) {
         auto* box = new toolkit::ScrollBox(sheet);
         box->setObjectName(QString::fromLatin1(name));
         box->setColor(toolkit::clSilver);
+        // A page's box is known by its page's caption; holding the focus after a click, it tells what the
+        // detail pane shows of the selection.
+        box->setAccessibleName(sheet->accessibleName());
+        box->describe = [this] { return shownSelection(*this); };
         return box;
     };
     ScrollBox2 = newPageBox(TabSheet1, "ScrollBox2");

@@ -43,8 +43,17 @@ constexpr std::array<toolkit::QtWord, 15> QtWordsInRussian{{
     {"QScrollBar", "Scroll down", "Прокрутить вниз"},
 }};
 
-// What a screen reader says of a picture's one action, a click that selects its model, and the words above.
-constexpr toolkit::Words WindowWords{"Нажать", "Выбрать модель", QtWordsInRussian};
+// What a screen reader says of the actions a picture and a page tab offer, and what each does: a picture's press
+// is a click that selects its model, its focus brings it into view; a tab's press brings its page in front.
+constexpr toolkit::Words WindowWords{
+    .pressActionName = "Нажать",
+    .pressActionDescription = "Выбрать модель",
+    .focusActionName = "Показать",
+    .focusActionDescription = "Прокрутить страницу к модели",
+    .tabActionName = "Открыть",
+    .tabActionDescription = "Показать страницу",
+    .qtWords = QtWordsInRussian,
+};
 
 // Qt's accessibility bridge asks for the session bus as soon as anything checks whether a screen reader
 // listens. Where there is none, the D-Bus library would launch one of its own: a bus daemon that outlives

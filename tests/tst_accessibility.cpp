@@ -21,6 +21,7 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <memory>
@@ -52,6 +53,9 @@ const QString Sample = QStringLiteral("Первая строка.\r\nВтора�
 // that ends with a line break and an empty one.
 const QString Short = QStringLiteral("Ab. Cd ef.\r\nGh");
 const QString Ending = QStringLiteral("Конец.\r\n");
+
+// Where the reversal page stands at start.
+constexpr int ReversalStart = 48;
 
 // How a screen reader asks for a piece of text: the one at an offset, or the one before or after it.
 enum class Ask { At, Before, After };
@@ -123,19 +127,24 @@ private slots:
         for (int tile = 1; tile <= 69; ++tile) {
             QAccessibleInterface* iface = accessible(form->Image[static_cast<std::size_t>(tile)]);
             const QString name = textOf(catalogue::EntryOf(tile).tileName);
-            QVERIFY2(iface->role() == QAccessible::Graphic, qPrintable(name));
+            // A tile is something to press.
+            QVERIFY2(iface->role() == QAccessible::Button, qPrintable(name));
             QCOMPARE(iface->text(QAccessible::Name), name);
             // The tool-tip shows the name too; the description stays empty until the picture is marked.
             QCOMPARE(iface->text(QAccessible::Description), QString());
-            // A picture offers one action, the press that a click performs.
+            // A picture offers the press that a click performs, first, as a screen reader's activation tries
+            // it, and the focus a screen reader asks for to bring it into view.
             QVERIFY(iface->actionInterface() != nullptr);
-            QCOMPARE(iface->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
-            // What a screen reader says of it is Russian, like every word of the window.
-            for (const QString& said :
-                 {iface->actionInterface()->localizedActionName(QAccessibleActionInterface::pressAction()),
-                  iface->actionInterface()->localizedActionDescription(QAccessibleActionInterface::pressAction())}) {
-                QVERIFY2(!said.isEmpty() && !said.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
-                         qPrintable(said));
+            QCOMPARE(
+                iface->actionInterface()->actionNames(),
+                (QStringList{QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::setFocusAction()}));
+            // What a screen reader says of them is Russian, like every word of the window.
+            for (const QString& action : iface->actionInterface()->actionNames()) {
+                for (const QString& said : {iface->actionInterface()->localizedActionName(action),
+                                            iface->actionInterface()->localizedActionDescription(action)}) {
+                    QVERIFY2(!said.isEmpty() && !said.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
+                             qPrintable(said));
+                }
             }
         }
     }
@@ -143,6 +152,149 @@ private slots:
     // Pressing a picture through its accessible action leaves the window as a left click on it does: the
     // same texts, the same frames, the same focus, and the page in front stays. On a page that is not in
     // front, where no click can reach, the pane and the marks change all the same.
+    // On a page's scroll box, which holds the focus after a click, the arrows scroll by the page's wheel step
+    // for a notch, Page Up and Page Down by the visible height, Home and End to the ends, all within the
+    // bounds; nothing is selected by it. Keys with Ctrl and the keypad's keys, a screen reader's own, do not
+    // scroll.
+    void keysScrollTheFocusedPage_data() {
+        QTest::addColumn<int>("tile");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        const auto row = [](const char* name, int tile, Qt::Key key, Qt::KeyboardModifiers modifiers, int from,
+                            int to) {
+            QTest::newRow(name) << tile << static_cast<int>(key) << static_cast<int>(modifiers.toInt()) << from << to;
+        };
+        const Qt::KeyboardModifiers none;
+        row("reversal: up a notch", 24, Qt::Key_Up, none, 48, 36);
+        row("reversal: down a notch", 24, Qt::Key_Down, none, 48, 60);
+        row("reversal: up past the top", 24, Qt::Key_Up, none, 5, 0);
+        row("reversal: down at the bottom", 24, Qt::Key_Down, none, 1796, 1796);
+        row("reversal: page down", 24, Qt::Key_PageDown, none, 48, 562);
+        row("reversal: page down to the bottom", 24, Qt::Key_PageDown, none, 1500, 1796);
+        row("reversal: page up past the top", 24, Qt::Key_PageUp, none, 100, 0);
+        row("reversal: home", 24, Qt::Key_Home, none, 900, 0);
+        row("reversal: end", 24, Qt::Key_End, none, 48, 1796);
+        row("reversal: with Shift as without", 24, Qt::Key_Down, Qt::ShiftModifier, 48, 60);
+        row("reversal: not with Ctrl", 24, Qt::Key_Down, Qt::ControlModifier, 48, 48);
+        row("reversal: not the keypad's", 24, Qt::Key_Down, Qt::KeypadModifier, 48, 48);
+        row("reversal: left and right do nothing", 24, Qt::Key_Right, none, 48, 48);
+        row("continuation: up a notch", 5, Qt::Key_Up, none, 299, 293);
+        row("continuation: down at the bottom", 5, Qt::Key_Down, none, 299, 299);
+        row("continuation: page up", 5, Qt::Key_PageUp, none, 299, 0);
+        row("continuation: end", 5, Qt::Key_End, none, 0, 299);
+        row("help: nothing to scroll", 68, Qt::Key_End, none, 0, 0);
+    }
+
+    void keysScrollTheFocusedPage() {
+        QFETCH(int, tile);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        support::clickTile(*form, tile);
+        toolkit::ScrollBox* box = form->pageBox(catalogue::PageOf(tile));
+        QCOMPARE(form->focusWidget(), box);
+        box->setVertPosition(from);
+        QCOMPARE(box->vertPosition(), from);
+        const QStringList selected = shownState();
+        QTest::keyClick(box, static_cast<Qt::Key>(key),
+                        Qt::KeyboardModifiers::fromInt(static_cast<unsigned>(modifiers)));
+        QCOMPARE(box->vertPosition(), to);
+        QCOMPARE(shownState(), selected);
+        QCOMPARE(form->focusWidget(), box);
+    }
+
+    // Ctrl+Tab and Ctrl+Shift+Tab turn the pages round from the tabs and from a page's scroll box, whose
+    // focus then goes to the tabs; from a text box of the detail pane they do nothing.
+    void ctrlTabTurnsThePages_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("backwards");
+        QTest::addColumn<int>("front");
+        QTest::addColumn<int>("after");
+        QTest::newRow("tabs, forward") << QStringLiteral("PageControl1") << false << 1 << 2;
+        QTest::newRow("tabs, forward round the end") << QStringLiteral("PageControl1") << false << 2 << 0;
+        QTest::newRow("tabs, backwards") << QStringLiteral("PageControl1") << true << 1 << 0;
+        QTest::newRow("tabs, backwards round the start") << QStringLiteral("PageControl1") << true << 0 << 2;
+        QTest::newRow("reversal box, forward") << QStringLiteral("ScrollBox3") << false << 1 << 2;
+        QTest::newRow("continuation box, backwards") << QStringLiteral("ScrollBox2") << true << 0 << 2;
+        QTest::newRow("help box, forward") << QStringLiteral("ScrollBox4") << false << 2 << 0;
+        QTest::newRow("memo: nothing") << QStringLiteral("Memo1") << false << 1 << 1;
+    }
+
+    void ctrlTabTurnsThePages() {
+        QFETCH(QString, focus);
+        QFETCH(bool, backwards);
+        QFETCH(int, front);
+        QFETCH(int, after);
+        form->PageControl1->setActivePage(form->PageControl1->pages()[static_cast<std::size_t>(front)]);
+        auto* focused = form->findChild<QWidget*>(focus);
+        focused->setFocus();
+        QCOMPARE(form->focusWidget(), focused);
+        if (backwards) {
+            QTest::keyClick(focused, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        } else {
+            QTest::keyClick(focused, Qt::Key_Tab, Qt::ControlModifier);
+        }
+        QCOMPARE(form->PageControl1->activePageIndex(), after);
+        QCOMPARE(form->focusWidget(), after == front ? focused : form->PageControl1);
+    }
+
+    // A screen reader that asks a tile for the focus has it brought into view: its page in front, its box
+    // scrolled as little as it takes to show the whole picture, the focus in that box; nothing is selected.
+    void focusRequestBringsATileIntoView_data() {
+        QTest::addColumn<int>("tile");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("a continuation tile above the view, its page behind") << 1 << 299 << 4;
+        QTest::newRow("the last reversal tile, far below") << 67 << 48 << 1793;
+        QTest::newRow("a reversal tile cut at the top") << 19 << 48 << 4;
+        QTest::newRow("a reversal tile in view") << 24 << 48 << 48;
+        QTest::newRow("a help tile") << 69 << 0 << 0;
+    }
+
+    void focusRequestBringsATileIntoView() {
+        QFETCH(int, tile);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        toolkit::ScrollBox* box = form->pageBox(catalogue::PageOf(tile));
+        box->setVertPosition(from);
+        const QStringList before = shownState();
+        toolkit::Picture* picture = form->Image[static_cast<std::size_t>(tile)];
+        QAccessibleInterface* iface = accessible(picture);
+        iface->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+        QCOMPARE(form->PageControl1->activePage(), form->pageSheet(catalogue::PageOf(tile)));
+        QCOMPARE(box->vertPosition(), to);
+        QVERIFY(box->globalViewRect().contains(QRect(picture->mapToGlobal(QPoint(0, 0)), picture->size())));
+        QCOMPARE(form->focusWidget(), box);
+        QVERIFY(!iface->state().offscreen);
+        QCOMPARE(shownState(), before);
+    }
+
+    // Tiles read as showing only while some of them is in view, and a partly shown tile is where its shown
+    // part is, so that a screen reader's review meets only what shows and its click lands on it. (That they
+    // tell of it as they scroll in and out, Qt passes on only to a listening reader: the AT-SPI test hears it.)
+    void tilesShowOnlyInView() {
+        toolkit::ScrollBox* box = form->ScrollBox3;
+        toolkit::Picture* first = form->Image[18];
+        toolkit::Picture* last = form->Image[67];
+        QVERIFY(!accessible(first)->state().offscreen);
+        QVERIFY(!accessible(form->Panel[18])->state().offscreen);
+        QVERIFY(accessible(last)->state().offscreen);
+        QVERIFY(accessible(form->Panel[67])->state().offscreen);
+        // Tile 18 shows with its top 45 px hidden.
+        const QRect whole(first->mapToGlobal(QPoint(0, 0)), first->size());
+        QCOMPARE(accessible(first)->rect(), whole.intersected(box->globalViewRect()));
+        QCOMPARE(accessible(first)->rect().height(), whole.height() - (ReversalStart - 4));
+        // A tile wholly out of view keeps its whole place.
+        QCOMPARE(accessible(last)->rect(), QRect(last->mapToGlobal(QPoint(0, 0)), last->size()));
+        box->setVertPosition(box->maxVertPosition());
+        QVERIFY(accessible(first)->state().offscreen);
+        QVERIFY(!accessible(last)->state().offscreen);
+        QCOMPARE(accessible(last)->rect(), QRect(last->mapToGlobal(QPoint(0, 0)), last->size()));
+    }
+
     void pressActionSelectsAsAClick_data() {
         QTest::addColumn<int>("tile");
         QTest::addColumn<int>("pageInFront");
@@ -253,20 +405,123 @@ private slots:
         QCOMPARE(accessible(form->Label11)->text(QAccessible::Name), QStringLiteral("Нет"));
     }
 
-    void pagesReadTheirCaptions() {
+    // The page control is the list of the pages' tabs; each tab holds its page and is one of three, and the
+    // tab of the page in front is the selected one, the focused one while the control holds the focus.
+    void pagesAreTabsOfAList() {
         auto* tabs = form->PageControl1->findChild<QTabBar*>();
         QVERIFY(tabs != nullptr);
         const std::vector<toolkit::TabSheet*>& pages = form->PageControl1->pages();
-        QCOMPARE(static_cast<int>(pages.size()), tabs->count());
-        for (std::size_t index = 0; index < pages.size(); ++index) {
-            QAccessibleInterface* iface = accessible(pages[index]);
-            QCOMPARE(iface->role(), QAccessible::Pane);
-            QCOMPARE(iface->text(QAccessible::Name), tabs->tabText(static_cast<int>(index)));
+        QAccessibleInterface* list = accessible(form->PageControl1);
+        QCOMPARE(list->role(), QAccessible::PageTabList);
+        QCOMPARE(list->childCount(), 3);
+        form->PageControl1->setFocus();
+        for (toolkit::TabSheet* front : {form->TabSheet2, form->TabSheet3, form->TabSheet1}) {
+            form->PageControl1->setActivePage(front);
+            for (int index = 0; index < list->childCount(); ++index) {
+                QAccessibleInterface* tab = list->child(index);
+                toolkit::TabSheet* page = pages[static_cast<std::size_t>(index)];
+                QCOMPARE(tab->role(), QAccessible::PageTab);
+                QCOMPARE(tab->text(QAccessible::Name), tabs->tabText(index));
+                QCOMPARE(list->indexOfChild(tab), index);
+                QCOMPARE(tab->parent()->object(), form->PageControl1);
+                QCOMPARE(tab->childCount(), 1);
+                QCOMPARE(tab->child(0)->object(), page);
+                QCOMPARE(accessible(page)->parent(), tab);
+                QCOMPARE(accessible(page)->role(), QAccessible::Pane);
+                QCOMPARE(accessible(page)->text(QAccessible::Name), tabs->tabText(index));
+                QCOMPARE(tab->state().selected, page == front);
+                QCOMPARE(tab->state().focused, page == front);
+                const QRect place(form->PageControl1->mapToGlobal(form->PageControl1->tabRect(index).topLeft()),
+                                  form->PageControl1->tabRect(index).size());
+                QCOMPARE(tab->rect(), place);
+                QCOMPARE(list->childAt(place.center().x(), place.center().y()), tab);
+            }
+            QCOMPARE(list->focusChild(),
+                     list->child(static_cast<int>(std::find(pages.begin(), pages.end(), front) - pages.begin())));
         }
-        // The page control itself, which holds the focus on the tabs, reads as the page in front.
-        QCOMPARE(accessible(form->PageControl1)->text(QAccessible::Name), QStringLiteral("Разворотные модели"));
-        form->PageControl1->setActivePage(form->TabSheet3);
-        QCOMPARE(accessible(form->PageControl1)->text(QAccessible::Name), QStringLiteral("Help... "));
+        form->Memo1->setFocus();
+        QVERIFY(!list->child(0)->state().focused);
+        QCOMPARE(list->focusChild(), nullptr);
+        // Qt's own row of tabs, with its scroll buttons, is not in the tree beside them.
+        QList<QAccessibleInterface*> pending{accessible(form.get())};
+        while (!pending.isEmpty()) {
+            QAccessibleInterface* node = pending.takeFirst();
+            QVERIFY2(node->object() != tabs, "the tab row is in the tree");
+            for (int index = 0; index < node->childCount(); ++index) {
+                pending << node->child(index);
+            }
+        }
+        // A tab's press brings its page in front, as a click on it does.
+        list->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(form->PageControl1->activePage(), form->TabSheet1);
+        QCOMPARE(form->focusWidget(), form->PageControl1);
+    }
+
+    // What a desktop screen reader reads of each control: its role, its name and (where it has one) its
+    // description.
+    void rolesAndNames_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        const auto row = [](const char* control, QAccessible::Role role, const QString& name) {
+            QTest::newRow(control) << QString::fromLatin1(control) << static_cast<int>(role) << name;
+        };
+        row("Form1", QAccessible::Window, QStringLiteral("Тарвена: справочник FOREX..."));
+        row("ScrollBox1", QAccessible::Pane, QStringLiteral("Описание модели"));
+        row("ScrollBox2", QAccessible::Pane, QStringLiteral("Модели продолжения"));
+        row("ScrollBox3", QAccessible::Pane, QStringLiteral("Разворотные модели"));
+        row("ScrollBox4", QAccessible::Pane, QStringLiteral("Help... "));
+        row("PageControl1", QAccessible::PageTabList, QString());
+        row("TabSheet2", QAccessible::Pane, QStringLiteral("Разворотные модели"));
+        row("Memo1", QAccessible::EditableText, QStringLiteral("Распознование модели:"));
+        row("Memo2", QAccessible::EditableText, QStringLiteral("Усиление/ослабление сигнала:"));
+        row("Memo3", QAccessible::EditableText, QStringLiteral("Подтверждение модели:"));
+        row("Image24", QAccessible::Button, textOf(catalogue::EntryOf(24).tileName));
+        row("Panel70", QAccessible::Pane, QStringLiteral("Пара модели"));
+    }
+
+    void rolesAndNames() {
+        QFETCH(QString, control);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        QWidget* widget = control == form->objectName() ? form.get() : form->findChild<QWidget*>(control);
+        QVERIFY(widget != nullptr);
+        QAccessibleInterface* iface = accessible(widget);
+        QCOMPARE(static_cast<int>(iface->role()), role);
+        QCOMPARE(iface->text(QAccessible::Name), name);
+        // The window is active while it is the active window, as a screen reader asks before it follows the
+        // focus in it.
+        if (widget == form.get()) {
+            QCOMPARE(iface->state().active, form->isActiveWindow());
+        }
+        // A scroll box takes the focus from a click; a screen reader follows the focus only where it may.
+        if (qobject_cast<toolkit::ScrollBox*>(widget) != nullptr) {
+            QVERIFY(iface->state().focusable);
+        }
+    }
+
+    // A page's scroll box, which holds the focus after a click, tells what the detail pane shows: the title
+    // and the signal, read from the pane's labels each time, nothing before the first selection.
+    void pageBoxesDescribeTheSelection_data() { support::addTileRows(); }
+
+    void pageBoxesDescribeTheSelection() {
+        QFETCH(int, tile);
+        const catalogue::ModelPage page = catalogue::PageOf(tile);
+        QCOMPARE(accessible(form->pageBox(page))->text(QAccessible::Description), QString());
+        support::clickTile(*form, tile);
+        const QString said = textOf(catalogue::EntryOf(tile).title) + QStringLiteral(", Смысл: ") +
+                             textOf(catalogue::EntryOf(tile).signal);
+        for (const catalogue::ModelPage each : {catalogue::ModelPage::ContinuationPage,
+                                                catalogue::ModelPage::ReversalPage, catalogue::ModelPage::HelpPage}) {
+            QCOMPARE(accessible(form->pageBox(each))->text(QAccessible::Description), said);
+        }
+        QCOMPARE(form->focusWidget(), form->pageBox(page));
+        QVERIFY(accessible(form->pageBox(page))->state().focused);
+        form->Label1->setText(QStringLiteral("Другая"));
+        QCOMPARE(accessible(form->pageBox(page))->text(QAccessible::Description),
+                 QStringLiteral("Другая, Смысл: ") + textOf(catalogue::EntryOf(tile).signal));
+        // The detail pane itself has no description of its own.
+        QCOMPARE(accessible(form->ScrollBox1)->text(QAccessible::Description), QString());
     }
 
     void memosOfferNoEditing() {

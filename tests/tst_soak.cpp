@@ -276,10 +276,23 @@ private:
     }
 
     QString deliverTyping(const Event& event) {
-        const bool onTabs = QApplication::focusWidget() == form_->PageControl1;
+        QWidget* focus = QApplication::focusWidget();
+        const bool onTabs = focus == form_->PageControl1;
+        int onBox = -1;
+        for (int page : {ContinuationPage, ReversalPage, HelpPage}) {
+            if (focus != nullptr && focus == boxOfPage(page)) {
+                onBox = page;
+            }
+        }
         typeKey(event.key, event.typed, event.keys);
-        if (onTabs) {
+        const Qt::KeyboardModifiers held = event.keys & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        const bool ctrlTab = (event.key == Qt::Key_Tab || event.key == Qt::Key_Backtab) && held == Qt::ControlModifier;
+        if (ctrlTab && (onTabs || onBox >= 0)) {
+            model_.cyclePages(event.key == Qt::Key_Backtab || event.keys.testFlag(Qt::ShiftModifier));
+        } else if (onTabs) {
             model_.pageKey(event.key);
+        } else if (onBox >= 0) {
+            model_.boxKey(onBox, event.key, event.keys);
         }
         return {};
     }

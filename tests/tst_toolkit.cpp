@@ -48,7 +48,15 @@ constexpr std::array<toolkit::QtWord, 4> CapitalWords{{
     {"QScrollBar", "Top", "TOP"},
     {"QScrollBar", "Left edge", "LEFT EDGE"},
 }};
-constexpr toolkit::Words GivenWords{"PRESS", "SELECT IT", CapitalWords};
+constexpr toolkit::Words GivenWords{
+    .pressActionName = "PRESS",
+    .pressActionDescription = "SELECT IT",
+    .focusActionName = "SHOW",
+    .focusActionDescription = "SCROLL TO IT",
+    .tabActionName = "OPEN",
+    .tabActionDescription = "SHOW ITS PAGE",
+    .qtWords = CapitalWords,
+};
 
 int threadCount() {
     return static_cast<int>(
@@ -391,15 +399,18 @@ private slots:
         QCOMPARE(words, expected);
     }
 
-    // What a screen reader calls a picture's one action and says it does: the words given.
-    void picturePressActionInTheGivenWords() {
+    // What a screen reader calls a picture's two actions and says they do: the words given.
+    void pictureActionsInTheGivenWords() {
         Picture picture;
         QAccessibleActionInterface* action = QAccessible::queryAccessibleInterface(&picture)->actionInterface();
         QVERIFY(action != nullptr);
         const QString press = QAccessibleActionInterface::pressAction();
-        QCOMPARE(action->actionNames(), QStringList{press});
+        const QString focus = QAccessibleActionInterface::setFocusAction();
+        QCOMPARE(action->actionNames(), (QStringList{press, focus}));
         QCOMPARE(action->localizedActionName(press), QStringLiteral("PRESS"));
         QCOMPARE(action->localizedActionDescription(press), QStringLiteral("SELECT IT"));
+        QCOMPARE(action->localizedActionName(focus), QStringLiteral("SHOW"));
+        QCOMPARE(action->localizedActionDescription(focus), QStringLiteral("SCROLL TO IT"));
     }
 
     // A box of 104 x 104 pixels shows 100 x 100 inside its two-pixel border: over a fixed range of 1000 its

@@ -1,14 +1,18 @@
 #include "accessible.h"
 
+#include "form.h"
 #include "label.h"
 #include "memo.h"
+#include "pagecontrol.h"
 #include "panel.h"
 #include "picture.h"
+#include "scrollbox.h"
 #include "tabsheet.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -16,14 +20,68 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace toolkit {
 
 namespace {
 
-// The program's words for a picture's press action.
-Words pressWords;
+// The program's words for the actions of pictures and page tabs.
+Words actionWords;
+// A control that lies in a scroll box shows only while some of it is in the box's view: outside it, a
+// screen reader's review passes it by. Its place is then the part of it that shows, so that a click
+// where it is said to be reaches it.
+void markScrolledOut(const QWidget* control, QAccessible::State& state) {
+    for (const ScrollBox* box = ScrollBox::around(control); box != nullptr; box = ScrollBox::around(box)) {
+        if (!box->showsInView(control)) {
+            state.offscreen = true;
+        }
+    }
+}
+
+QRect shownPart(const QWidget* control, QRect rect) {
+    for (const ScrollBox* box = ScrollBox::around(control); box != nullptr; box = ScrollBox::around(box)) {
+        const QRect shown = rect.intersected(box->globalViewRect());
+        if (shown.isEmpty()) {
+            return rect;
+        }
+        rect = shown;
+    }
+    return rect;
+}
+
+// The window is a frame under its caption, active while it is the active window.
+class AccessibleForm final : public QAccessibleWidget {
+public:
+    explicit AccessibleForm(Form* form)
+        : QAccessibleWidget(form, QAccessible::Window) {}
+};
+
+// A scroll box is a pane under its given name (Qt's bridge has no role it would pass on as a scroll pane,
+// and the frame Qt makes of a bare box would be read as a window of its own); its description is what its
+// owner has it say.
+class AccessibleScrollBox final : public QAccessibleWidget {
+public:
+    explicit AccessibleScrollBox(ScrollBox* box)
+        : QAccessibleWidget(box, QAccessible::Pane) {}
+
+    QString text(QAccessible::Text kind) const override {
+        const auto* box = static_cast<const ScrollBox*>(widget());
+        if (kind == QAccessible::Description && box->accessibleDescription().isEmpty()) {
+            return box->describe ? box->describe() : QString();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        // It takes the focus from a click on a tile, and a screen reader follows it only where it may.
+        state.focusable = true;
+        markScrolledOut(widget(), state);
+        return state;
+    }
+};
 
 // A label is read as its text.
 class AccessibleLabel final : public QAccessibleWidget {
@@ -39,12 +97,18 @@ public:
     }
 };
 
-// A picture is an image under its given name. Its description is only the one given, never the tool-tip Qt
-// would fall back to, so a picture without a mark has none.
+// A picture that takes a click is a button under its given name; one without a click handler is an image.
+// Its description is only the one given, never the tool-tip Qt would fall back to, so a picture without a
+// mark has none.
 class AccessiblePicture final : public QAccessibleWidget {
 public:
     explicit AccessiblePicture(Picture* picture)
-        : QAccessibleWidget(picture, QAccessible::Graphic) {}
+        : QAccessibleWidget(picture, QAccessible::Button) {}
+
+    // Asked each time: Qt makes the interface as soon as the picture is named, before its handler is set.
+    QAccessible::Role role() const override {
+        return static_cast<const Picture*>(widget())->OnClick ? QAccessible::Button : QAccessible::Graphic;
+    }
 
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Description) {
@@ -53,17 +117,35 @@ public:
         return QAccessibleWidget::text(kind);
     }
 
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        markScrolledOut(widget(), state);
+        return state;
+    }
+
+    QRect rect() const override { return shownPart(widget(), QAccessibleWidget::rect()); }
+
     // The one thing a picture does is what a left click on it does, so that a screen reader or a switch
-    // selects its model as the mouse does: the press action runs the picture's click handler.
-    QStringList actionNames() const override { return {QAccessibleActionInterface::pressAction()}; }
+    // selects its model as the mouse does: the press action runs the picture's click handler. Asked for
+    // the focus, which it never takes itself, it brings itself into view: its page in front, its scroll
+    // box scrolled to it and holding the focus, as after a click but with nothing selected.
+    QStringList actionNames() const override {
+        return {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::setFocusAction()};
+    }
 
     QString localizedActionName(const QString& name) const override {
-        return name == QAccessibleActionInterface::pressAction() ? QString::fromUtf8(pressWords.pressActionName)
+        if (name == QAccessibleActionInterface::setFocusAction()) {
+            return QString::fromUtf8(actionWords.focusActionName);
+        }
+        return name == QAccessibleActionInterface::pressAction() ? QString::fromUtf8(actionWords.pressActionName)
                                                                  : QString();
     }
 
     QString localizedActionDescription(const QString& name) const override {
-        return name == QAccessibleActionInterface::pressAction() ? QString::fromUtf8(pressWords.pressActionDescription)
+        if (name == QAccessibleActionInterface::setFocusAction()) {
+            return QString::fromUtf8(actionWords.focusActionDescription);
+        }
+        return name == QAccessibleActionInterface::pressAction() ? QString::fromUtf8(actionWords.pressActionDescription)
                                                                  : QString();
     }
 
@@ -73,23 +155,213 @@ public:
         auto* picture = static_cast<Picture*>(widget());
         if (name == QAccessibleActionInterface::pressAction() && picture->OnClick) {
             picture->OnClick();
+        } else if (name == QAccessibleActionInterface::setFocusAction()) {
+            bringIntoView(picture);
+        }
+    }
+
+private:
+    static void bringIntoView(QWidget* control) {
+        for (QWidget* above = control->parentWidget(); above != nullptr; above = above->parentWidget()) {
+            auto* page = qobject_cast<TabSheet*>(above);
+            auto* pages = page != nullptr ? qobject_cast<PageControl*>(page->parentWidget()) : nullptr;
+            if (pages != nullptr) {
+                pages->setActivePage(page);
+            }
+        }
+        for (ScrollBox* box = ScrollBox::around(control); box != nullptr; box = ScrollBox::around(box)) {
+            box->scrollIntoView(control);
+        }
+        if (ScrollBox* box = ScrollBox::around(control)) {
+            box->setFocus(Qt::OtherFocusReason);
         }
     }
 };
 
-// A panel or a page: a pane under its caption.
+// A panel: a pane under its caption.
 class AccessiblePane final : public QAccessibleWidget {
 public:
-    explicit AccessiblePane(QWidget* pane)
+    explicit AccessiblePane(Panel* pane)
         : QAccessibleWidget(pane, QAccessible::Pane) {}
 
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
-            if (const auto* panel = qobject_cast<const Panel*>(widget())) {
-                return panel->caption();
-            }
+            return static_cast<const Panel*>(widget())->caption();
         }
         return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        markScrolledOut(widget(), state);
+        return state;
+    }
+};
+
+// The tab of a page, in the page control's list of tabs: it holds its page, as a desktop reader expects a
+// page tab to, and says which of the tabs it is by its place among them.
+class AccessiblePageTab final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    AccessiblePageTab(PageControl* pages, int index)
+        : pages_(pages)
+        , index_(index) {}
+
+    bool isValid() const override { return !pages_.isNull() && index_ < static_cast<int>(pages_->pages().size()); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return isValid() ? parent()->window() : nullptr; }
+
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(pages_.data()); }
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 ? QAccessible::queryAccessibleInterface(page()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child != nullptr && child->object() == page() ? 0 : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        QAccessibleInterface* shown = child(0);
+        return shown != nullptr && shown->rect().contains(x, y) ? shown : nullptr;
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Name && isValid() ? page()->accessibleName() : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!isValid()) {
+            return {};
+        }
+        const QRect tab = pages_->tabRect(index_);
+        return {pages_->mapToGlobal(tab.topLeft()), tab.size()};
+    }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        const bool current = pages_->activePageIndex() == index_;
+        state.invisible = !pages_->isVisible();
+        state.focusable = true;
+        state.selectable = true;
+        state.selected = current;
+        state.focused = current && pages_->hasFocus();
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    // A tab does what a click on it does: its page comes in front, and the focus to the tabs.
+    QStringList actionNames() const override { return {QAccessibleActionInterface::pressAction()}; }
+    QString localizedActionName(const QString& name) const override {
+        return name == QAccessibleActionInterface::pressAction() ? QString::fromUtf8(actionWords.tabActionName)
+                                                                 : QString();
+    }
+    QString localizedActionDescription(const QString& name) const override {
+        return name == QAccessibleActionInterface::pressAction() ? QString::fromUtf8(actionWords.tabActionDescription)
+                                                                 : QString();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& name) override {
+        if (name == QAccessibleActionInterface::pressAction() && isValid()) {
+            pages_->setFocus(Qt::MouseFocusReason);
+            pages_->setActivePage(page());
+        }
+    }
+
+private:
+    TabSheet* page() const { return pages_->pages()[static_cast<std::size_t>(index_)]; }
+
+    QPointer<PageControl> pages_;
+    int index_;
+};
+
+// The page control is the list of its pages' tabs; the row of tabs Qt draws them with stays out of the tree.
+// The focus on the control stands on the tab of the page in front.
+class AccessiblePageControl final : public QAccessibleWidget {
+public:
+    explicit AccessiblePageControl(PageControl* pages)
+        : QAccessibleWidget(pages, QAccessible::PageTabList) {}
+
+    ~AccessiblePageControl() override {
+        for (const auto& [index, id] : tabs_) {
+            QAccessible::deleteAccessibleInterface(id);
+        }
+    }
+
+    int childCount() const override { return static_cast<int>(pages()->pages().size()); }
+
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= childCount()) {
+            return nullptr;
+        }
+        if (const auto known = tabs_.find(index); known != tabs_.end()) {
+            return QAccessible::accessibleInterface(known->second);
+        }
+        auto* tab = new AccessiblePageTab(pages(), index);
+        tabs_[index] = QAccessible::registerAccessibleInterface(tab);
+        return tab;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (int index = 0; index < childCount(); ++index) {
+            if (this->child(index) == child) {
+                return index;
+            }
+        }
+        return -1;
+    }
+
+    QAccessibleInterface* childAt(int x, int y) const override {
+        for (int index = 0; index < childCount(); ++index) {
+            if (QAccessibleInterface* tab = child(index); tab->rect().contains(x, y)) {
+                return tab;
+            }
+        }
+        const int front = pages()->activePageIndex();
+        return front >= 0 && pages()->activePage()->rect().contains(pages()->activePage()->mapFromGlobal(QPoint(x, y)))
+                   ? child(front)
+                   : nullptr;
+    }
+
+    QAccessibleInterface* focusChild() const override {
+        const int front = pages()->activePageIndex();
+        return pages()->hasFocus() && front >= 0 ? child(front) : nullptr;
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        // The focus is the tab's.
+        state.focused = false;
+        return state;
+    }
+
+    QStringList actionNames() const override { return {}; }
+
+private:
+    PageControl* pages() const { return static_cast<PageControl*>(widget()); }
+
+    mutable std::map<int, QAccessible::Id> tabs_;
+};
+
+// A page is a pane under its tab's caption, held by its tab.
+class AccessiblePage final : public QAccessibleWidget {
+public:
+    explicit AccessiblePage(TabSheet* page)
+        : QAccessibleWidget(page, QAccessible::Pane) {}
+
+    QAccessibleInterface* parent() const override {
+        auto* pages = qobject_cast<PageControl*>(widget()->parentWidget());
+        if (pages == nullptr) {
+            return QAccessibleWidget::parent();
+        }
+        const auto& all = pages->pages();
+        const auto place = std::find(all.begin(), all.end(), widget());
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(pages);
+        return place != all.end() ? list->child(static_cast<int>(place - all.begin())) : list;
     }
 };
 
@@ -362,8 +634,20 @@ QAccessibleInterface* createInterface(const QString&, QObject* object) {
     if (auto* picture = qobject_cast<Picture*>(object)) {
         return new AccessiblePicture(picture);
     }
-    if (qobject_cast<Panel*>(object) != nullptr || qobject_cast<TabSheet*>(object) != nullptr) {
-        return new AccessiblePane(static_cast<QWidget*>(object));
+    if (auto* panel = qobject_cast<Panel*>(object)) {
+        return new AccessiblePane(panel);
+    }
+    if (auto* page = qobject_cast<TabSheet*>(object)) {
+        return new AccessiblePage(page);
+    }
+    if (auto* pages = qobject_cast<PageControl*>(object)) {
+        return new AccessiblePageControl(pages);
+    }
+    if (auto* box = qobject_cast<ScrollBox*>(object)) {
+        return new AccessibleScrollBox(box);
+    }
+    if (auto* form = qobject_cast<Form*>(object)) {
+        return new AccessibleForm(form);
     }
     return nullptr;
 }
@@ -371,7 +655,7 @@ QAccessibleInterface* createInterface(const QString&, QObject* object) {
 } // namespace
 
 void installAccessibleInterfaces(const Words& words) {
-    pressWords = words;
+    actionWords = words;
     QAccessible::installFactory(createInterface);
 }
 

@@ -2,6 +2,8 @@
 
 #include "tabsheet.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
@@ -98,6 +100,10 @@ TabSheet* PageControl::activePage() const {
     return index >= 0 ? pages_[static_cast<std::size_t>(index)] : nullptr;
 }
 
+int PageControl::activePageIndex() const {
+    return tabs_->currentIndex();
+}
+
 QRect PageControl::pageRect() const {
     return {PageInset, PageTop, width() - 2 * PageInset, height() - PageTop - PageInset};
 }
@@ -115,16 +121,32 @@ void PageControl::realign() {
 }
 
 void PageControl::showPage(int index) {
+    // The focus on a page that goes behind comes to the control, as it would on a click on the tab, and
+    // not to whatever control Qt would find next.
+    const QWidget* focused = QApplication::focusWidget();
     for (std::size_t other = 0; other < pages_.size(); ++other) {
         if (static_cast<int>(other) != index) {
+            if (focused != nullptr && isVisible() && pages_[other]->isVisible() &&
+                pages_[other]->isAncestorOf(focused)) {
+                setFocus(Qt::OtherFocusReason);
+            }
             pages_[other]->setVisible(false);
         }
     }
     if (index >= 0 && index < static_cast<int>(pages_.size())) {
         pages_[static_cast<std::size_t>(index)]->setVisible(true);
-        // With the focus on the control, a screen reader names the page in front.
-        setAccessibleName(tabs_->tabText(index));
     }
+    reportFocusedTab();
+}
+
+void PageControl::reportFocusedTab() {
+    const int index = tabs_->currentIndex();
+    if (!QAccessible::isActive() || !hasFocus() || index < 0) {
+        return;
+    }
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(index);
+    QAccessible::updateAccessibility(&event);
 }
 
 void PageControl::paintEvent(QPaintEvent*) {
@@ -140,14 +162,24 @@ void PageControl::paintEvent(QPaintEvent*) {
 }
 
 void PageControl::keyPressEvent(QKeyEvent* event) {
+    const int current = tabs_->currentIndex();
+    const int last = tabs_->count() - 1;
+    // Ctrl+Tab reaches the control from the focused control on a page, which ignored it.
+    const Qt::KeyboardModifiers modifiers =
+        event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool backTab =
+        event->key() == Qt::Key_Backtab || (event->key() == Qt::Key_Tab && (modifiers & Qt::ShiftModifier) != 0);
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+        (modifiers & ~Qt::ShiftModifier) == Qt::ControlModifier && last >= 0) {
+        tabs_->setCurrentIndex(backTab ? (current + last) % (last + 1) : (current + 1) % (last + 1));
+        return;
+    }
     // Qt passes a key that a control on a page ignored on to its parents; only the control's own focus
-    // turns the pages.
+    // turns the pages by the arrows, Home and End.
     if (!hasFocus()) {
         QWidget::keyPressEvent(event);
         return;
     }
-    const int current = tabs_->currentIndex();
-    const int last = tabs_->count() - 1;
     int next = current;
     switch (event->key()) {
     case Qt::Key_Left:
@@ -172,6 +204,8 @@ void PageControl::keyPressEvent(QKeyEvent* event) {
 void PageControl::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     tabs_->update();
+    // Qt tells of the focus on the control itself once this returns; the tab that holds it follows.
+    QMetaObject::invokeMethod(this, &PageControl::reportFocusedTab, Qt::QueuedConnection);
 }
 
 void PageControl::focusOutEvent(QFocusEvent* event) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // Pages with tabs along the top. The page area is a fixed inset of the control, and every page is laid
-// out there at once, shown or not.
+// out there at once, shown or not. With the focus on the control, the arrow keys, Home and End turn the
+// pages; with the focus on it or anywhere on its pages, Ctrl+Tab and Ctrl+Shift+Tab do, round the end.
 
 #include "container.h"
 #include "wheel.h"
@@ -26,6 +27,7 @@ public:
 
     void setActivePage(TabSheet* page);
     [[nodiscard]] TabSheet* activePage() const;
+    [[nodiscard]] int activePageIndex() const;
     [[nodiscard]] const std::vector<TabSheet*>& pages() const { return pages_; }
 
     // The rectangle of the pages in this control's coordinates.
@@ -45,6 +47,8 @@ protected:
 private:
     QWidget* wheelControl() override { return this; }
     void showPage(int index);
+    // Tells assistive technologies that the focus stands on the tab of the page in front.
+    void reportFocusedTab();
 
     QTabBar* tabs_ = nullptr;
     std::vector<TabSheet*> pages_;

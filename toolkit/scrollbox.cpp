@@ -2,7 +2,11 @@
 
 #include "border.h"
 
+#include <QAccessible>
 #include <QChildEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -12,6 +16,8 @@ namespace toolkit {
 
 namespace {
 constexpr int ScrollStep = 8;
+// One notch of a standard wheel, which an arrow key stands for.
+constexpr int WheelNotch = 120;
 } // namespace
 
 ScrollBox::ScrollBox(QWidget* parent)
@@ -117,6 +123,99 @@ void ScrollBox::placeContent() {
     const QSize visible = viewport_->size();
     content_->setGeometry(-horzBar_->value(), -vertBar_->value(), std::max(horzRange_, visible.width()),
                           std::max(vertRange_, visible.height()));
+    reportViewChanges();
+}
+
+QRect ScrollBox::globalViewRect() const {
+    return {viewport_->mapToGlobal(QPoint(0, 0)), viewport_->size()};
+}
+
+bool ScrollBox::showsInView(const QWidget* descendant) const {
+    const QRect place(descendant->mapTo(viewport_, QPoint(0, 0)), descendant->size());
+    return place.intersects(viewport_->rect());
+}
+
+void ScrollBox::scrollIntoView(const QWidget* descendant) {
+    const int top = descendant->mapTo(content_, QPoint(0, 0)).y();
+    const int bottom = top + descendant->height();
+    const int visible = viewport_->height();
+    int position = vertPosition();
+    if (bottom > position + visible) {
+        position = bottom - visible;
+    }
+    position = std::min(position, top);
+    setVertPosition(position);
+}
+
+ScrollBox* ScrollBox::around(const QWidget* control) {
+    for (QWidget* above = control != nullptr ? control->parentWidget() : nullptr; above != nullptr;
+         above = above->parentWidget()) {
+        if (auto* box = qobject_cast<ScrollBox*>(above)) {
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+void ScrollBox::reportViewChanges() {
+    for (QObject* object : content_->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (child == nullptr || child->isWindow() || !child->isVisibleTo(content_)) {
+            continue;
+        }
+        const bool shown = showsInView(child);
+        if (shown == inView_.contains(child)) {
+            continue;
+        }
+        if (shown) {
+            inView_.insert(child);
+        } else {
+            inView_.remove(child);
+        }
+        // Only a box on the screen has anything come into view, and only a listening reader is told.
+        if (!isVisible() || !QAccessible::isActive()) {
+            continue;
+        }
+        QList<QWidget*> changed = child->findChildren<QWidget*>();
+        changed.prepend(child);
+        for (QWidget* widget : changed) {
+            QAccessibleEvent event(widget, shown ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+}
+
+void ScrollBox::keyPressEvent(QKeyEvent* event) {
+    // Keys of the keypad are a screen reader's own (its review keys) even when it is too slow to take them.
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (!hasFocus() || (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::KeypadModifier))) {
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    const ShiftState shift{modifiers, QGuiApplication::mouseButtons()};
+    switch (event->key()) {
+    case Qt::Key_Up:
+        doMouseWheel(shift, WheelNotch, QCursor::pos());
+        break;
+    case Qt::Key_Down:
+        doMouseWheel(shift, -WheelNotch, QCursor::pos());
+        break;
+    case Qt::Key_PageUp:
+        setVertPosition(vertPosition() - viewport_->height());
+        break;
+    case Qt::Key_PageDown:
+        setVertPosition(vertPosition() + viewport_->height());
+        break;
+    case Qt::Key_Home:
+        setVertPosition(0);
+        break;
+    case Qt::Key_End:
+        setVertPosition(maxVertPosition());
+        break;
+    default:
+        QFrame::keyPressEvent(event);
+        return;
+    }
 }
 
 void ScrollBox::resizeEvent(QResizeEvent* event) {

@@ -2,12 +2,17 @@
 
 // A bordered box whose content scrolls. Its children are placed on content() in content coordinates; the
 // range follows them (automatic scrolling) or is fixed, and the vertical position always stays within its
-// bounds. The box never scrolls by itself on the wheel: its owner's wheel handler moves it.
+// bounds. The box never scrolls by itself on the wheel: its owner's wheel handler moves it. While it holds
+// the keyboard focus, the arrow keys turn the wheel by a notch, Page Up and Page Down move it by its visible
+// height and Home and End to its ends, as a desktop scroll area does.
 
 #include "container.h"
 #include "wheel.h"
 
 #include <QFrame>
+#include <QSet>
+
+#include <functional>
 
 class QScrollBar;
 
@@ -44,13 +49,29 @@ public:
     // Recomputes the ranges, the scroll bars and the view from the box's current size.
     void realign() override;
 
+    // The part of the screen the content shows through, in global coordinates.
+    [[nodiscard]] QRect globalViewRect() const;
+    // Whether any of a descendant's rectangle lies in view.
+    [[nodiscard]] bool showsInView(const QWidget* descendant) const;
+    // Moves the vertical position as little as it takes for a descendant to lie in view, its top first
+    // where it is taller than the view.
+    void scrollIntoView(const QWidget* descendant);
+    // The nearest scroll box a control lies in, or none.
+    [[nodiscard]] static ScrollBox* around(const QWidget* control);
+
+    // What a screen reader reads as the box's description, asked each time it reads it; empty without.
+    std::function<QString()> describe;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* wheelControl() override { return this; }
     void placeContent();
+    // Tells assistive technologies of the children that came into view or left it.
+    void reportViewChanges();
 
     QWidget* viewport_ = nullptr;
     QWidget* content_ = nullptr;
@@ -61,6 +82,8 @@ private:
     int vertRange_ = 0;
     int horzRange_ = 0;
     bool realigning_ = false;
+    // The children of the content that were in view when it last moved.
+    QSet<const QObject*> inView_;
 };
 
 } // namespace toolkit

@@ -20,6 +20,12 @@ struct Words {
     // What a screen reader calls the press action a picture offers, and what it says the action does.
     const char* pressActionName = "";
     const char* pressActionDescription = "";
+    // The same for the focus action, which brings a picture into view without selecting anything.
+    const char* focusActionName = "";
+    const char* focusActionDescription = "";
+    // The same for a page tab's press action, which brings its page in front.
+    const char* tabActionName = "";
+    const char* tabActionDescription = "";
     // The words of Qt's own menus on the toolkit's controls; a word not given stays Qt's.
     std::span<const QtWord> qtWords;
 };

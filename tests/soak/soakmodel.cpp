@@ -156,4 +156,39 @@ void Model::pageKey(int key) {
     }
 }
 
+void Model::cyclePages(bool backwards) {
+    page = (page + (backwards ? HelpPage : 1)) % (HelpPage + 1);
+}
+
+void Model::boxKey(int turned, int key, Qt::KeyboardModifiers keys) {
+    if ((keys & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::KeypadModifier)) != 0 ||
+        turned == HelpPage) {
+        return;
+    }
+    int& kept = position[static_cast<std::size_t>(turned)];
+    const int largest = maxPosition(turned, height);
+    switch (key) {
+    case Qt::Key_Up:
+        turn(turned, 120);
+        break;
+    case Qt::Key_Down:
+        turn(turned, -120);
+        break;
+    case Qt::Key_PageUp:
+        kept = std::max(kept - visibleHeight(height), 0);
+        break;
+    case Qt::Key_PageDown:
+        kept = std::min(kept + visibleHeight(height), largest);
+        break;
+    case Qt::Key_Home:
+        kept = 0;
+        break;
+    case Qt::Key_End:
+        kept = largest;
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace soak

@@ -69,6 +69,11 @@ struct Model {
     bool turn(int page, std::int32_t delta);
     // The arrow keys, Home and End on the tabs turn the pages.
     void pageKey(int key);
+    // Ctrl+Tab and Ctrl+Shift+Tab on the tabs or on a page turn the pages round.
+    void cyclePages(bool backwards);
+    // On a page's focused scroll box, the arrows turn the wheel a notch; Page Up and Page Down move by the
+    // visible height, Home and End to the ends. Keys with Ctrl or Alt held do nothing there.
+    void boxKey(int page, int key, Qt::KeyboardModifiers keys);
 };
 
 } // namespace soak

@@ -25,6 +25,8 @@ NEUTRAL_POINT = (880, 20)
 # The name of the action a click performs, as AT-SPI offers it; the tiles it is tried on: one of the
 # reversal page in view at start, and one of each page behind it.
 PRESS = "Press"
+# The second action, what a screen reader's request for the focus does: it brings the tile into view.
+SHOW = "SetFocus"
 PRESSED_IN_VIEW = 21
 PRESSED_BEHIND = (5, 69)
 
@@ -219,6 +221,10 @@ def walk(node, ancestors=()):
     return found
 
 
+def panels_named(tree, pyatspi):
+    return {name for _, role, name, _ in tree if role == pyatspi.ROLE_PANEL}
+
+
 def main(program):
     checks = Checks()
     entries = read_catalogue()
@@ -235,9 +241,9 @@ def main(program):
         def of_role(role):
             return [(node, name, above) for node, found, name, above in tree if found == role]
 
-        # Every picture is there under its model's name, on the page whose caption it lies under, with no
-        # mark as yet and no action that would select it.
-        pictures = of_role(pyatspi.ROLE_IMAGE)
+        # Every picture is there as a button under its model's name, on the page whose caption it lies under,
+        # with no mark as yet, pressed as a click selects it.
+        pictures = of_role(pyatspi.ROLE_PUSH_BUTTON)
         checks.equal("the pictures' names", sorted(name for _, name, _ in pictures), sorted(tile_of))
         images = {}
         for node, name, above in pictures:
@@ -245,14 +251,35 @@ def main(program):
             if tile is None:
                 continue
             images[tile] = node
-            pages = [page for role, page in above if role == pyatspi.ROLE_PANEL and page in PAGES]
+            pages = {page for role, page in above if role in (pyatspi.ROLE_PANEL, pyatspi.ROLE_PAGE_TAB)
+                     and page in PAGES}
             checks.true("tile %d (%s) lies on the page that holds it" % (tile, name),
-                        len(pages) == 1 and tile in PAGES[pages[0]])
+                        len(pages) == 1 and tile in PAGES[next(iter(pages))])
             checks.equal("tile %d's description at start" % tile, node.description, "")
-            checks.equal("actions of tile %d" % tile, actions_of(node), [PRESS])
+            checks.equal("actions of tile %d" % tile, actions_of(node), [PRESS, SHOW])
 
         checks.equal("the page tabs", [name for _, name, _ in of_role(pyatspi.ROLE_PAGE_TAB)], list(PAGES))
-        page_control = of_role(pyatspi.ROLE_PAGE_TAB_LIST)[0][0]
+        page_lists = of_role(pyatspi.ROLE_PAGE_TAB_LIST)
+        checks.equal("page tab lists", len(page_lists), 1)
+        page_control = page_lists[0][0]
+
+        def page_in_front():
+            fronts = [page_control.getChildAtIndex(index).name for index in range(page_control.childCount)
+                      if page_control.getChildAtIndex(index).getState().contains(pyatspi.STATE_SELECTED)]
+            return fronts[0] if len(fronts) == 1 else fronts
+
+        # What a desktop reader needs to follow the focus: the window a frame under its caption, active; the
+        # scroll boxes panels under names of their own (never frames, which a reader takes for windows); the
+        # memos under their captions; every button with a Russian name.
+        frames = of_role(pyatspi.ROLE_FRAME)
+        checks.equal("frames", [name for _, name, _ in frames], ["Тарвена: справочник FOREX..."])
+        checks.true("the window is active", bool(frames) and frames[0][0].getState().contains(pyatspi.STATE_ACTIVE))
+        for name in ("Описание модели",) + tuple(PAGES):
+            checks.true("a panel is named %r" % name, name in panels_named(tree, pyatspi))
+        checks.equal("the memos' names", sorted(name for _, name, _ in of_role(pyatspi.ROLE_TEXT)),
+                     sorted(("Распознование модели:", "Усиление/ослабление сигнала:", "Подтверждение модели:")))
+        for _, name, _ in of_role(pyatspi.ROLE_PUSH_BUTTON):
+            checks.true("the button %r has a Russian name" % name, bool(re.search("[а-яА-ЯёЁ]", name or "")))
         panels = {name for _, name, _ in of_role(pyatspi.ROLE_PANEL)}
         checks.true("the pages are panels under their captions", set(PAGES) <= panels)
         checks.true("the legend reads as its captions", {PAIR, TRANSITION, LINK} <= panels)
@@ -355,12 +382,69 @@ def main(program):
             select(24 if tile != 24 else 22)
             checks.true("tile %d's press action succeeds" % tile, images[tile].queryAction().doAction(0))
             verify_shown(tile, "the press on %d" % tile)
-            checks.equal("the page in front after pressing tile %d" % tile, page_control.name,
+            checks.equal("the page in front after pressing tile %d" % tile, page_in_front(),
                          "Разворотные модели")
             if tile == PRESSED_IN_VIEW:
                 pressed = s.settled_screenshot("pressed-%d" % tile)
                 checks.true("the window after pressing tile %d looks as after clicking it" % tile,
                             pressed.tobytes() == clicked.tobytes())
+
+        # A click leaves the focus on its page's box, which tells what was selected: the title and the signal.
+        select(24)
+        heard = []
+        listener = Atspi.EventListener.new(lambda event: heard.append((event.type, event.detail1, event.source)))
+        listener.register("object:state-changed:showing")
+        listener.register("focus:")
+
+        def listen(seconds=1.0):
+            deadline = time.monotonic() + seconds
+            context = GLib.MainContext.default()
+            while time.monotonic() < deadline:
+                while context.iteration(False):
+                    pass
+                time.sleep(0.02)
+
+        def showing(tile):
+            return images[tile].getState().contains(pyatspi.STATE_SHOWING)
+
+        boxes = {name: node for node, name, _ in of_role(pyatspi.ROLE_PANEL) if name in PAGES
+                 and node.parent is not None and node.parent.getRole() != pyatspi.ROLE_PAGE_TAB}
+        reversal = boxes.get("Разворотные модели")
+        checks.true("the reversal page's box is there", reversal is not None)
+        if reversal is not None:
+            checks.true("the reversal page's box holds the focus", reversal.getState().contains(pyatspi.STATE_FOCUSED))
+            checks.equal("what the focused box says of the selection", reversal.description,
+                         "%s, Смысл: %s" % (entries[24]["title"], entries[24]["signal"]))
+        # End on the focused page scrolls it to its bottom: the last tiles come into view and say so, the
+        # first ones leave it.
+        checks.true("tile 67 is out of view at first", not showing(67))
+        s.key("End")
+        listen()
+        checks.true("tile 67 shows after End", showing(67))
+        checks.true("tile 18 no longer shows after End", not showing(18))
+        checks.true("tile 67 told that it shows",
+                    any(kind.endswith("showing") and detail == 1 and source.name == images[67].name
+                        for kind, detail, source in heard))
+        checks.true("tile 18 told that it no longer shows",
+                    any(kind.endswith("showing") and detail == 0 and source.name == images[18].name
+                        for kind, detail, source in heard))
+        # A request for the focus on a tile of a page behind brings that page in front and the tile into view.
+        heard.clear()
+        checks.true("tile 5 takes the request for the focus", images[5].queryComponent().grabFocus())
+        listen()
+        checks.equal("the page in front after the request on tile 5", page_in_front(), "Модели продолжения")
+        checks.true("tile 5 shows after the request", showing(5))
+        # Ctrl+Tab from the focused box turns to the next page, and the focus goes to its tab.
+        heard.clear()
+        s.key("ctrl+Tab")
+        listen()
+        checks.equal("the page in front after Ctrl+Tab", page_in_front(), "Разворотные модели")
+        focused = [source for kind, _, source in heard if kind.startswith("focus")]
+        checks.true("the focus went to the tab of the page in front",
+                    bool(focused) and focused[-1].getRole() == pyatspi.ROLE_PAGE_TAB
+                    and focused[-1].name == "Разворотные модели")
+        listener.deregister("object:state-changed:showing")
+        listener.deregister("focus:")
 
         started = s.descendants()
     # The accessibility registry is no child of the session's processes; it ends shortly after its bus.
