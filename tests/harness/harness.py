@@ -356,6 +356,12 @@ def picture_file(tile):
     return tile_table()["picture_files"][str(tile)]
 
 
+def marks_after(selected):
+    """The mark ("pair", "link", "transition") each marked tile shows after selecting a tile, from the tests'
+    hand-written relations; a tile not named is unmarked."""
+    return {tile: kind for kind, tiles in tile_table()["marks"][str(selected)].items() for tile in tiles}
+
+
 def __getattr__(name):
     if name in _COLORS:
         return color(_COLORS[name])
