@@ -7,11 +7,11 @@
 #include "memo.h"
 #include "picture.h"
 #include "pictures.h"
+#include "processfigures.h"
 #include "scrollbox.h"
 #include "startup.h"
 #include "words.h"
 
-#include <QDir>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QResource>
@@ -49,11 +49,6 @@ constexpr std::array<toolkit::QtWord, 4> CapitalWords{{
     {"QScrollBar", "Left edge", "LEFT EDGE"},
 }};
 constexpr toolkit::Words GivenWords{"PRESS", "SELECT IT", CapitalWords};
-
-int threadCount() {
-    return static_cast<int>(
-        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
 
 // What a picture paints over a plain colour, at a device pixel ratio: the part `logical` of it, rendered as the
 // window's painting would draw it on a screen of that ratio.
@@ -123,9 +118,9 @@ private slots:
             QVERIFY(!stroke.isNull());
             logical = QRect(stroke - QPoint(5, 5), QSize(10, 10)).intersected(picture.rect());
         }
-        const int threadsBefore = threadCount();
+        const int threadsBefore = harness::threadCountOf();
         const QImage shown = paintedAt(picture, ratio, logical);
-        QCOMPARE(threadCount(), threadsBefore);
+        QCOMPARE(harness::threadCountOf(), threadsBefore);
         QVERIFY(picture.keptBytes() > 0);
         QVERIFY2(picture.keptBytes() <= 1024 * 1024, qPrintable(QString::number(picture.keptBytes())));
 
