@@ -10,7 +10,7 @@ import subprocess
 import sys
 import time
 
-from harness import REVERSAL_START, Checks, HarnessError, Session, _wait, marks_after, tile_point
+from harness import REVERSAL_START, Checks, HarnessError, Session, _wait, marks_after
 
 CATALOGUE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "catalogue")
 CATALOGUE_SOURCES = ("continuationmodels.h", "reversalmodels.h", "helpmodels.h")
@@ -308,7 +308,7 @@ def main(program):
 
         def select(tile):
             """Clicks a tile, then moves the pointer off the pictures, so that no tool-tip covers the pane."""
-            s.click(*tile_point(tile, REVERSAL_START))
+            s.click_tile(tile, REVERSAL_START)
             s.move_pointer(*NEUTRAL_POINT)
             verify_shown(tile, "the selection of %d" % tile)
 
