@@ -1,7 +1,6 @@
 // The toolkit's controls on their own.
 
 #include "form.h"
-#include "gifimage.h"
 #include "ink.h"
 #include "label.h"
 #include "memo.h"
@@ -10,11 +9,11 @@
 #include "processfigures.h"
 #include "scrollbox.h"
 #include "startup.h"
+#include "storedpicture.h"
 #include "words.h"
 
 #include <QPainter>
 #include <QRegularExpression>
-#include <QResource>
 
 #include <QAccessible>
 #include <QApplication>
@@ -62,11 +61,6 @@ QImage paintedAt(Picture& picture, qreal ratio, const QRect& logical) {
     return target;
 }
 
-QImage storedPicture(int tile) {
-    const QResource resource(pictures::tilePicturePath(tile));
-    return gif::decode(resource.uncompressedData());
-}
-
 } // namespace
 
 class ToolkitTest final : public QObject {
@@ -98,7 +92,7 @@ private slots:
         Picture picture;
         picture.resize(128, 128);
         picture.setSource(pictures::tilePicturePath(tile));
-        const QImage stored = storedPicture(tile);
+        const QImage stored = support::storedPicture(tile);
         QVERIFY(!stored.isNull());
         QRect logical = picture.rect();
         if (part) {
