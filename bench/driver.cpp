@@ -4,12 +4,11 @@
 #include "catalogue.h"
 #include "pagecontrol.h"
 #include "panel.h"
-#include "picture.h"
 #include "programstart.h"
 #include "scrollbox.h"
+#include "tileclick.h"
 
 #include <QElapsedTimer>
-#include <QMouseEvent>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -73,13 +72,7 @@ void Program::showTile(int tile) const {
 }
 
 void Program::clickTile(int tile) const {
-    toolkit::Picture* picture = window_->Image[static_cast<std::size_t>(tile)];
-    const QPointF local = QRectF(picture->rect()).center();
-    const QPointF global = picture->mapToGlobal(local);
-    QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(picture, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(picture, &release);
+    support::pressTilePicture(*window_, tile);
 }
 
 void finishRepaint() {
