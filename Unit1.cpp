@@ -2,6 +2,7 @@
 
 #include "catalogue.h"
 #include "cataloguevalues.h"
+#include "clientarea.h"
 #include "colors.h"
 #include "label.h"
 #include "memo.h"
@@ -24,10 +25,10 @@ namespace {
 using catalogue::HighlightKind;
 using catalogue::ModelPage;
 
-// The client area: a fixed width and a height between the two limits.
-constexpr int ClientWidth = 904;
-constexpr int ClientHeight = 546;
-constexpr int MaxClientHeight = 878;
+using window::ClientHeight;
+using window::ClientWidth;
+using window::MaxClientHeight;
+
 constexpr QPoint WindowPosition{210, 133};
 // The frame and title bar the window's place is counted with around its client area: 912 x 580 outside.
 constexpr QSize WindowFrame{8, 34};

@@ -1,7 +1,10 @@
 #pragma once
 
-// What the bare windows the program is measured against share: Qt's Fusion style, Liberation Sans at 11 px and
-// a 904 x 546 window, nothing of the program's own.
+// What the bare windows the program is measured against share: Qt's Fusion style, the window's font face and
+// size, and the window's client size, nothing of the program's own.
+
+#include "clientarea.h"
+#include "style.h"
 
 #include <QApplication>
 #include <QFont>
@@ -12,13 +15,16 @@ namespace bench {
 
 inline void styleBareApplication() {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(11);
+    // Only the face and the size of the window's font: the font itself also turns text shaping off, which is
+    // the program's own saving, and the bare windows set their text as plain Qt does.
+    const QFont windowFont = toolkit::defaultFont();
+    QFont font(windowFont.family());
+    font.setPixelSize(windowFont.pixelSize());
     QApplication::setFont(font);
 }
 
-inline void sizeBareWindow(QWidget& window) {
-    window.resize(904, 546);
+inline void sizeBareWindow(QWidget& bare) {
+    bare.resize(window::ClientWidth, window::ClientHeight);
 }
 
 } // namespace bench

@@ -1,6 +1,6 @@
-// The bare window the program is measured against: one 904 x 546 window holding one label, in the Fusion
-// style and Liberation Sans, nothing more; a click on the window changes the label's text, the least a click
-// can do that shows. Keep it so: the start and click figures are ratios to this window.
+// The bare window the program is measured against: one window of the program's client size holding one label,
+// in the Fusion style and the program's font face, nothing more; a click on the window changes the label's text,
+// the least a click can do that shows. Keep it so: the start and click figures are ratios to this window.
 
 #include "barewindow.h"
 

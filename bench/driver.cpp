@@ -4,24 +4,18 @@
 #include "catalogue.h"
 #include "pagecontrol.h"
 #include "panel.h"
-#include "picture.h"
 #include "programstart.h"
 #include "scrollbox.h"
+#include "tileclick.h"
 
 #include <QElapsedTimer>
-#include <QMouseEvent>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <X11/Xlib.h>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace bench {
 
@@ -78,13 +72,7 @@ void Program::showTile(int tile) const {
 }
 
 void Program::clickTile(int tile) const {
-    toolkit::Picture* picture = window_->Image[static_cast<std::size_t>(tile)];
-    const QPointF local = QRectF(picture->rect()).center();
-    const QPointF global = picture->mapToGlobal(local);
-    QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(picture, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(picture, &release);
+    support::pressTilePicture(*window_, tile);
 }
 
 void finishRepaint() {
@@ -110,42 +98,6 @@ void settle(int milliseconds) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     finishRepaint();
-}
-
-// Read with the system's own calls: a stream would bring in library pages that the window never touches,
-// and they would count as its own.
-Resident resident() {
-    char status[8192];
-    std::size_t size = 0;
-    const int file = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
-    if (file >= 0) {
-        ssize_t got = 0;
-        while (size < sizeof status - 1 && (got = ::read(file, status + size, sizeof status - 1 - size)) > 0) {
-            size += static_cast<std::size_t>(got);
-        }
-        ::close(file);
-    }
-    status[size] = '\0';
-    const auto field = [&status](const char* name) {
-        const char* found = std::strstr(status, name);
-        return found != nullptr ? std::strtol(found + std::strlen(name), nullptr, 10) : -1L;
-    };
-    return {field("\nVmRSS:"), field("\nVmHWM:")};
-}
-
-int threads() {
-    DIR* tasks = ::opendir("/proc/self/task");
-    if (tasks == nullptr) {
-        return -1;
-    }
-    int count = 0;
-    while (const dirent* entry = ::readdir(tasks)) {
-        if (entry->d_name[0] != '.') {
-            ++count;
-        }
-    }
-    ::closedir(tasks);
-    return count;
 }
 
 } // namespace bench

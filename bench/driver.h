@@ -1,7 +1,7 @@
 #pragma once
 
 // What the selection and memory drivers share: the window started as the program starts it, clicks on tile
-// pictures, the wait for the repaint a change causes, and the resident size of the process.
+// pictures and the wait for the repaint a change causes.
 
 #include <QApplication>
 
@@ -38,15 +38,5 @@ void finishRepaint();
 
 // Lets the event loop run for a while, timers included, then finishes the repaint.
 void settle(int milliseconds);
-
-// VmRSS and VmHWM of this process, in KiB.
-struct Resident {
-    long rss = 0;
-    long hwm = 0;
-};
-[[nodiscard]] Resident resident();
-
-// The number of this process's threads.
-[[nodiscard]] int threads();
 
 } // namespace bench

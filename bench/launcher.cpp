@@ -19,6 +19,9 @@
 // The window is the first top-level window whose _NET_WM_PID is the program's. Every change to it comes as
 // a damage event; after each batch of events the window's pixels are read back and compared.
 
+#include "damagequiet.h"
+#include "processfigures.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -41,7 +44,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -53,7 +55,7 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using harness::Clock;
 
 // A picture of the window: its size and its pixels as 0x00RRGGBB, row by row.
 struct Frame {
@@ -108,39 +110,6 @@ std::vector<Frame> readFrames(const std::string& path) {
         fail("cannot read the pictures in " + path);
     }
     return frames;
-}
-
-// VmRSS and VmHWM of a process in KiB.
-std::pair<long, long> residentOf(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    long rss = -1;
-    long hwm = -1;
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            rss = std::atol(line.c_str() + 6);
-        } else if (line.rfind("VmHWM:", 0) == 0) {
-            hwm = std::atol(line.c_str() + 6);
-        }
-    }
-    return {rss, hwm};
-}
-
-// The number of a process's threads.
-int threadsOf(pid_t pid) {
-    const std::string folder = "/proc/" + std::to_string(pid) + "/task";
-    DIR* tasks = opendir(folder.c_str());
-    if (tasks == nullptr) {
-        return -1;
-    }
-    int count = 0;
-    while (const dirent* entry = readdir(tasks)) {
-        if (entry->d_name[0] != '.') {
-            ++count;
-        }
-    }
-    closedir(tasks);
-    return count;
 }
 
 class Watcher {
@@ -278,24 +247,14 @@ public:
             return std::nullopt;
         }
         const XserverRegion collected = XFixesCreateRegion(display_, nullptr, 0);
-        std::optional<Clock::time_point> last;
-        for (;;) {
+        const harness::Quiet quietness = harness::waitUntilQuiet(display_, quiet, deadline, std::nullopt, [&] {
             const bool changed = drainEvents([this, collected](const XEvent&) {
                 XDamageSubtract(display_, damages_[window_], None, parts_);
                 XFixesUnionRegion(display_, collected, collected, parts_);
             });
-            const Clock::time_point now = Clock::now();
-            if (changed) {
-                last = now;
-            }
-            const Clock::time_point until = last ? std::min(*last + quiet, deadline) : deadline;
-            if (now >= until) {
-                break;
-            }
-            pollfd descriptor{ConnectionNumber(display_), POLLIN, 0};
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
-            poll(&descriptor, 1, static_cast<int>(left) + 1);
-        }
+            return changed ? harness::Seen::Change : harness::Seen::Nothing;
+        });
+        const std::optional<Clock::time_point> last = quietness.lastChange;
         std::optional<Frame> frame;
         if (last) {
             frame = readRegion(collected);
@@ -687,8 +646,8 @@ int measure(Display* display, const std::string& path, const Clicks& clicks, cha
         }
         // Resident size once the start is over, not in the middle of the last flush.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const auto [rss, hwm] = residentOf(watcher.pid());
-        const int threads = threadsOf(watcher.pid());
+        const auto [rss, hwm] = harness::residentOf(watcher.pid());
+        const int threads = harness::threadCountOf(watcher.pid());
         std::printf("seconds=%.6f rss_kib=%ld hwm_kib=%ld threads=%d", secondsSince(watcher.start(), when), rss, hwm,
                     threads);
         if (clicks.count > 0) {
@@ -708,7 +667,8 @@ int measure(Display* display, const std::string& path, const Clicks& clicks, cha
                 std::printf(index == 0 ? "%lld:%lld" : ",%lld:%lld", nanoseconds(times[index].first),
                             nanoseconds(times[index].second));
             }
-            std::printf(" pid=%d threads_after_clicks=%d", static_cast<int>(watcher.pid()), threadsOf(watcher.pid()));
+            std::printf(" pid=%d threads_after_clicks=%d", static_cast<int>(watcher.pid()),
+                        harness::threadCountOf(watcher.pid()));
         }
         std::printf("\n");
         watcher.stopProgram();

@@ -6,14 +6,16 @@
 #include "driver.h"
 
 #include "catalogue.h"
+#include "processfigures.h"
 
 #include <cstdio>
 
 namespace {
 
 void report(const char* stage) {
-    const bench::Resident figures = bench::resident();
-    std::printf("stage=%s rss_kib=%ld hwm_kib=%ld threads=%d\n", stage, figures.rss, figures.hwm, bench::threads());
+    const harness::Resident figures = harness::residentOf();
+    std::printf("stage=%s rss_kib=%ld hwm_kib=%ld threads=%d\n", stage, figures.rss, figures.hwm,
+                harness::threadCountOf());
     std::fflush(stdout);
 }
 

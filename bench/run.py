@@ -37,8 +37,7 @@ import statistics
 import subprocess
 import tempfile
 
-import harness
-from harness import HarnessError, Session, tile_point, tiles_of
+from harness import Display, HarnessError, tile_point, tiles_of
 
 START_RATIO_BUDGET = 1.25
 CLICK_RATIO_BUDGET = 1.0
@@ -63,13 +62,6 @@ SELECTION_MEDIAN_BUDGET_MS = 2.0
 SELECTION_TILE_BUDGET_MS = 5.0
 MEMORY_OVER_BASELINE_BUDGET_MIB = 8.0
 MEMORY_GROWTH_BUDGET_MIB = 1.0
-
-
-class Display(Session):
-    """The harness's X server and window manager without the program: the launcher starts each program."""
-
-    def start_program(self):
-        return None
 
 
 def spread(values, scale=1.0, digits=1, unit=""):
@@ -202,7 +194,7 @@ class Bench:
             # Twice: the first run warms the caches, the second records the settled pictures.
             for _ in range(2):
                 self.launch(display, "record", references[name], program, "3")
-        program_clicks = tuple(v for tile in PROGRAM_CLICK_TILES for v in tile_point(tile, harness.REVERSAL_START))
+        program_clicks = tuple(v for tile in PROGRAM_CLICK_TILES for v in tile_point(tile))
         clicks = {"program": program_clicks, "baseline": BASELINE_CLICKS, "text": TEXT_BASELINE_CLICKS}
         figures = {name: [] for name in programs}
         for round_number in range(self.rounds):

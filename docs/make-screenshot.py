@@ -8,8 +8,7 @@ tile, so that the detail pane is filled and the tiles of the model's relations a
 import os
 import sys
 
-import harness
-from harness import Session, tile_point
+from harness import Session
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # Tile 24, "Две взлетевшие вороны", on the reversal page shown at start. Its related model, tile 25, stands beside
@@ -19,7 +18,7 @@ TILE = 24
 
 def main(program):
     with Session(program) as s:
-        s.click(*tile_point(TILE, harness.REVERSAL_START))
+        s.click_tile(TILE)
         # Move the pointer off the tiles, so that no tool-tip covers the picture.
         s.move_pointer(900, 540)
         s.settle(1.0)

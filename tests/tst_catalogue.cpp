@@ -3,6 +3,7 @@
 
 #include "catalogue.h"
 #include "conversions.h"
+#include "relations.h"
 
 #include <QList>
 #include <QMap>
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <utility>
-#include <vector>
 
 using catalogue::EntriesOf;
 using catalogue::EntryOf;
@@ -22,6 +22,9 @@ using catalogue::HighlightKind;
 using catalogue::ModelEntry;
 using catalogue::ModelPage;
 using catalogue::PageOf;
+using support::Relations;
+using support::relationsOf;
+using support::SameAsTileName;
 
 namespace {
 
@@ -89,181 +92,6 @@ private:
 };
 
 #define VERIFY_NO_FAULTS(faults) QVERIFY2((faults).none(), (faults).report().constData())
-
-// What the relation tables fix for each entry: the names, the signal, the painted tiles, the verdict that opens
-// the confirmation and the number of note lines.
-struct Relations {
-    int number;
-    const char* tileName;
-    const char* title; // SameAsTileName where the title repeats the tile's name
-    const char* signal;
-    const char* pairName;
-    QList<int> pairTiles;
-    QList<int> linkTiles;
-    QList<int> transitionTiles;
-    const char* transitionName; // nullptr where there is no transition
-    const char* verdict;
-    int noteLines;
-};
-
-constexpr const char* SameAsTileName = nullptr;
-
-const std::vector<Relations>& relationTable() {
-    static const std::vector<Relations> rows{
-        // One entry to two lines: the names, then the tiles, the transition, the verdict and the note lines.
-        // clang-format off
-        {1, "Верхний разрыв метода трех", SameAsTileName, "Buy", "Нижний разрыв метода трех",
-         {1, 6}, {2}, {}, nullptr, "Подтверждение обязательно", 4},
-        {2, "Верхний разрыв тасуки", SameAsTileName, "Buy", "Нижний разрыв тасуки",
-         {2, 7}, {}, {}, nullptr, "Подтверждение желательно", 0},
-        {3, "Метод трех падающих", SameAsTileName, "Sell", "Метод трех поднимающихся",
-         {3, 4}, {17}, {}, nullptr, "Подтверждение не требуется.", 1},
-        {4, "Метод трех поднимающихся", SameAsTileName, "Buy", "Метод трех падающих",
-         {3, 4}, {16}, {}, nullptr, "Подтверждение не требуется", 1},
-        {5, "На линии шеи", SameAsTileName, "Sell", "не имеет пары",
-         {5}, {}, {}, nullptr, "Подтверждение обязательно", 0},
-        {6, "Нижний разрыв метода трех", SameAsTileName, "Sell", "Верхний разрыв метода трех",
-         {1, 6}, {7}, {}, nullptr, "Подтверждение обязательно", 4},
-        // 7 and 9 are the falling market's continuations of 2 and 8: a falling market that goes on falling is a
-        // sell, so each signals the opposite of its pair, as every pair on the first two pages does.
-        {7, "Нижний разрыв тасуку", "Нижний разрыв тасуки", "Sell", "Верхний разрыв тасуки",
-         {7, 2}, {}, {}, nullptr, "Подтверждение желательно", 0},
-        {8, "Разделяющиеся свечи (б)", SameAsTileName, "Buy", "Разделяющиеся свечи (м)",
-         {8, 9}, {}, {}, nullptr, "Подтверждение обязательно", 0},
-        {9, "Разделяющиеся свечи (м)", SameAsTileName, "Sell", "Разделяющиеся свечи (б)",
-         {8, 9}, {}, {}, nullptr, "Подтверждение желательно", 0},
-        {10, "Смежные белые свечи (б)", SameAsTileName, "Buy", "Смежные белые свечи (м)",
-         {10, 11}, {}, {}, nullptr, "Подтверждение не требуется", 0},
-        {11, "Смежные белые свечи (м)", SameAsTileName, "Sell", "Смежные белые свечи (б)",
-         {10, 11}, {24}, {}, nullptr, "Подтверждение не требуется", 2},
-        {12, "Толчок", SameAsTileName, "Sell", "Не имеет пары",
-         {12}, {}, {}, nullptr, "Подтверждение обязательно", 0},
-        {13, "Тройной удар (б)", SameAsTileName, "Buy", "Тройной удар (м)",
-         {13, 14}, {55}, {}, nullptr, "Подтверждение обязательно", 0},
-        {14, "Тройной удар (м)", SameAsTileName, "Sell", "Тройной удар (б)",
-         {13, 14}, {63, 64}, {}, nullptr, "Подтверждение обязательно", 0},
-        {15, "У линии шеи", SameAsTileName, "Sell", "не имеет пары",
-         {15}, {}, {}, nullptr, "Подтверждение обязательно", 0},
-        {16, "Удержание на татами (б)", SameAsTileName, "Buy", "Удержание на татами (м)",
-         {16, 17}, {4}, {}, nullptr, "Подтверждение не требуется", 1},
-        {17, "Удержание на татами (м)", SameAsTileName, "Sell", "Удержание на татами (б)",
-         {16, 17}, {3}, {}, nullptr, "Подтверждение не требуется", 1},
-        {18, "Брошенный младенец (б)", SameAsTileName, "Buy", "Брошенный младенец (м)",
-         {18, 19}, {}, {}, nullptr, "Подтверждение не требуется", 0},
-        {19, "Брошенный младенец (м)", SameAsTileName, "Sell", "Брошенный младенец (б)",
-         {18, 19}, {}, {}, nullptr, "Подтверждение не требуется", 0},
-        {20, "Вершина «башня»", SameAsTileName, "Sell", "Основание «башня»",
-         {20, 36}, {}, {}, nullptr, "Подтверждение не требуется", 0},
-        {21, "Вечерняя звезда", SameAsTileName, "Sell", "Утренняя звезда",
-         {21, 65}, {31}, {}, nullptr, "Подтверждение не требуется", 0},
-        {22, "Встречающиеся свечи (б)", SameAsTileName, "Buy", "Встречающиеся свечи (м)",
-         {22, 23}, {5}, {}, nullptr, "Подтверждение обязательно", 3},
-        {23, "Встречающиеся свечи (м)", SameAsTileName, "Sell", "Встречающиеся свечи (б)",
-         {22, 23}, {}, {}, nullptr, "Подтверждение обязательно", 1},
-        {24, "Две взлетевшие вороны", SameAsTileName, "Sell", "не имеет пары",
-         {24}, {25, 16, 11}, {}, nullptr, "Подтверждение обязательно.", 4},
-        {25, "Две вороны", SameAsTileName, "Sell", "не имеет пары",
-         {25}, {}, {}, nullptr, "Подтверждение обязательно", 0},
-        {26, "Завеса из темных облаков", SameAsTileName, "Sell", "Просвет в облаках",
-         {26, 50}, {}, {}, nullptr, "Подтверждение не требуется для классической модели, обязательно FX Intraday", 2},
-        {27, "Захват за пояс (б)", SameAsTileName, "Buy", "Захват за пояс (м)",
-         {27, 28}, {}, {}, nullptr, "Подтверждение обязательно", 0},
-        {28, "Захват за пояс (м)", SameAsTileName, "Sell", "Захват за пояс (б)",
-         {27, 28}, {}, {}, nullptr, "Подтверждение не требуется", 0},
-        {29, "Звезда доджи (б)", SameAsTileName, "Buy", "Звезда доджи (м)",
-         {29, 30}, {}, {}, nullptr, "Подтверждение обязательно", 0},
-        {30, "Звезда доджи (м)", SameAsTileName, "Sell", "Звезда доджи (б)",
-         {29, 30}, {}, {}, nullptr, "Подтверждение не требуется", 0},
-        {31, "Звезда доджи вечернняя", SameAsTileName, "Sell", "Звезда доджи утренняя",
-         {31, 32}, {}, {}, nullptr, "Подтверждение не требуется", 0},
-        {32, "Звезда доджи утренняя", SameAsTileName, "Buy", "Звезда доджи вечернняя",
-         {31, 32}, {}, {}, nullptr, "Подтверждение не требуется", 0},
-        {33, "Крест Харами (б)", SameAsTileName, "Buy", "Крест Харами (м)",
-         {33, 34}, {}, {}, nullptr, "Подтверждение желательно", 3},
-        {34, "Крест Харами (м)", SameAsTileName, "Sell", "Крест Харами (б)",
-         {33, 34}, {}, {}, nullptr, "Подтверждение желательно", 3},
-        {35, "Молот", SameAsTileName, "Byu", "Падающая звезда",
-         {35, 40}, {}, {}, nullptr, "Подтверждение обязательно", 5},
-        {36, "Основание «башня»", "Основание \"Башня\"", "Buy", "Вершина \"Башня\"",
-         {36, 20}, {}, {}, nullptr, "Подтверждение не требуется", 0},
-        {37, "Основание «сковорода»", SameAsTileName, "Buy", "Пологая вершина",
-         {37, 45}, {}, {}, nullptr,
-         "Подтверждение не требуется, но лучше дождаться пробоя ценой минимума на «выбросе».", 0},
-        {38, "Особая впадина «три реки»", SameAsTileName, "Buy", "не имеет пары",
-         {38}, {}, {}, nullptr, "Подтверждение не необходимо, но желательно", 1},
-        {39, "Отбитое наступление", SameAsTileName, "Sell", "не имеет пары",
-         {39}, {}, {}, nullptr, "Подтверждение обязательно", 0},
-        {40, "Падающая звезда", SameAsTileName, "Sell", "Молот",
-         {35, 40}, {}, {}, nullptr, "Подтверждение обязательно", 0},
-        {41, "Перевернутый молот", SameAsTileName, "Buy", "Повешанный (Висельник)",
-         {41, 42}, {}, {}, nullptr, "Подтверждение обязательно", 3},
-        {42, "Повешенный (Висельник)", "Повешанный (Висельник)", "Sell", "Перевернутый молот",
-         {41, 42}, {}, {}, nullptr, "Подтверждение обязательно", 2},
-        {43, "Поглощение (б)", "Поглощение(б)", "Buy", "Поглощение(м)",
-         {43, 44}, {}, {56}, "Три внешних дня вверх", "Подтверждение обязательно", 2},
-        // Entry 44 opens its confirmation as its twin does.
-        {44, "Поглощение (м)", "Поглощение(м)", "Sell", "Поглощение(б)",
-         {43, 44}, {}, {57}, "Три внешних дня вниз", "Подтверждение обязательно", 2},
-        {45, "Пологая вершина", SameAsTileName, "Sell", "Основание «сковорода»",
-         {45, 37}, {}, {}, nullptr,
-         "Подтверждение не требуется, но лучше дождаться пробоя ценой минимума на «выбросе».", 0},
-        {46, "Почтовый голубь", SameAsTileName, "Buy", "не имеет пары",
-         {46}, {}, {}, nullptr, "Подтверждение обязательно", 0},
-        {47, "Прилипший сэндвич", SameAsTileName, "Buy", "не имеет пары",
-         {47}, {50, 53}, {}, nullptr, "Подтверждение обязательно", 2},
-        {48, "Пробой (б)", SameAsTileName, "Buy", "Пробой (м)",
-         {48, 49}, {}, {}, nullptr, "Подтверждение обязательно", 2},
-        {49, "Пробой (м)", SameAsTileName, "Sell", "Пробой (б)",
-         {48, 49}, {}, {}, nullptr, "Подтверждение обязательно", 1},
-        {50, "Просвет в облаках", SameAsTileName, "Buy", "Завеса из темных облаков",
-         {50, 26}, {}, {}, nullptr,
-         "Подтверждение не требуется для классической модели, обязательно для FOREX Intraday", 2},
-        {51, "Прячущаяся ласточка", SameAsTileName, "Buy", "не имеет пары",
-         {51}, {}, {}, nullptr, "Подтверждение не требуется", 1},
-        {52, "Размышление", SameAsTileName, "Sell", "Три звезды на юге",
-         {52, 62}, {}, {21}, "Вечерняя звезда", "Подтверждение обязательно", 0},
-        {53, "Совпадение по нижнему уровню", SameAsTileName, "Buy", "не имеет пары",
-         {53}, {}, {}, nullptr, "Подтверждение обязательно", 0},
-        {54, "Ступенчатое дно", SameAsTileName, "Buy", "не имеет пары",
-         {54}, {}, {}, nullptr, "Подтверждение обязательно", 0},
-        {55, "Три белых солдата", SameAsTileName, "Buy", "Три черные вороны",
-         {55, 64}, {}, {}, nullptr, "Подтверждение не требуется", 2},
-        {56, "Три внешних дня вверх", SameAsTileName, "Buy", "Три внешних дня вниз",
-         {56, 57}, {}, {}, nullptr,
-         "Подтверждение не требуется: модель сама по себе является подтверждением для модели \"Поглощение (б)\"", 0},
-        {57, "Три внешних дня вниз", SameAsTileName, "Sell", "Три внешних дня вверх",
-         {56, 57}, {}, {}, nullptr,
-         "Подтверждение не требуется: модель сама по себе является подтверждением для модели \"Поглощение (м)\"", 0},
-        {58, "Три дня изнутри вверх", SameAsTileName, "Buy", "Три дня изнутри вниз",
-         {58, 59}, {}, {}, nullptr,
-         "Подтверждение не требуется: модель сама по себе является подтверждением модели \"Харами (б).\"", 0},
-        {59, "Три дня изнутри вниз", SameAsTileName, "Sell", "Три дня изнутри вверх",
-         {58, 59}, {}, {}, nullptr,
-         "Подтверждение не требуется: модель сама по себе является подтверждением модели \"Харами (м)\".", 0},
-        {60, "Три звезды (б)", SameAsTileName, "Buy", "Три звезды (м)",
-         {60, 61}, {}, {}, nullptr, "Подтверждение обязательно", 2},
-        {61, "Три звезды (м)", SameAsTileName, "Sell", "Три звезды (б)",
-         {60, 61}, {}, {}, nullptr, "Подтверждение обязательно", 2},
-        {62, "Три звезды на юге", SameAsTileName, "Buy", "Размышление",
-         {62, 52}, {}, {}, nullptr, "Подтверждение обязательно", 3},
-        {63, "Три одинаковые вороны", SameAsTileName, "Sell", "не имеет пары",
-         {63}, {}, {}, nullptr, "Подтверждение не требуется", 0},
-        {64, "Три черные вороны", SameAsTileName, "Sell", "Три белых солдата",
-         {64, 55}, {}, {}, nullptr, "Подтверждение не требуется", 2},
-        {65, "Утренняя звезда", SameAsTileName, "Buy", "Вечерняя звезда",
-         {21, 65}, {}, {}, nullptr, "Подтверждение не требуется", 0},
-        {66, "Харами (б)", SameAsTileName, "Buy", "Харами (м)",
-         {66, 67}, {}, {58}, "Три дня изнутри вверх", "Подтверждение обязательно", 1},
-        {67, "Харами (м)", SameAsTileName, "Sell", "Харами (б)",
-         {66, 67}, {}, {59}, "Три дня изнутри вниз", "Подтверждение обязательно", 1},
-        {68, "Высокий прыжок (б)", SameAsTileName, "?", "Высокий прыжок (м)",
-         {68, 69}, {}, {}, nullptr, "Подтверждение не требуется", 2},
-        {69, "Высокий прыжок (м)", SameAsTileName, "?", "Высокий прыжок (б)",
-         {69, 68}, {}, {}, nullptr, "Подтверждение не требуется.", 2},
-        // clang-format on
-    };
-    return rows;
-}
 
 // The phrases that may open a confirmation.
 const QStringList& verdicts() {
@@ -459,7 +287,7 @@ private slots:
     // Every field that the relation tables fix, as a selection shows or paints it.
     void relations() {
         QFETCH(int, number);
-        const Relations& row = relationTable().at(static_cast<std::size_t>(number - 1));
+        const Relations& row = relationsOf(number);
         QCOMPARE(row.number, number);
         const ModelEntry& entry = EntryOf(number);
         Faults faults;
@@ -574,7 +402,7 @@ private slots:
         const QStringList notes = notesOf(EntryOf(number));
         Faults faults;
         faults.compare(QStringLiteral("number of note lines"), static_cast<int>(notes.size()),
-                       relationTable().at(static_cast<std::size_t>(number - 1)).noteLines);
+                       relationsOf(number).noteLines);
         for (qsizetype index = 0; index < notes.size(); ++index) {
             const QString& line = notes.at(index);
             const QString where = QStringLiteral("note line %1").arg(index + 1);

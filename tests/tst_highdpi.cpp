@@ -4,19 +4,17 @@
 
 #include "Unit1.h"
 #include "formtest.h"
-#include "gifimage.h"
 #include "ink.h"
 #include "label.h"
 #include "memo.h"
 #include "pagecontrol.h"
 #include "panel.h"
 #include "picture.h"
-#include "pictures.h"
 #include "scrollbox.h"
+#include "storedpicture.h"
 #include "tabsheet.h"
 #include "tiletable.h"
 
-#include <QFile>
 #include <QTest>
 
 #include <cmath>
@@ -27,14 +25,6 @@ namespace {
 QSize deviceSize(QSize logical, qreal ratio) {
     return {static_cast<int>(std::lround(logical.width() * ratio)),
             static_cast<int>(std::lround(logical.height() * ratio))};
-}
-
-QImage storedPicture(int tile) {
-    QFile file(pictures::tilePicturePath(tile));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return gif::decode(file.readAll());
 }
 
 QImage comparable(const QImage& image) {
@@ -177,7 +167,7 @@ private slots:
             QCOMPARE(cached.size(), QSize(256, 256));
         }
 
-        const QImage stored = storedPicture(tile);
+        const QImage stored = support::storedPicture(tile);
         QVERIFY(!stored.isNull());
         const QImage once = comparable(stored.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         const QImage twice = comparable(stored.scaled(logical, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)

@@ -8,11 +8,10 @@
 #include "formtest.h"
 #include "memo.h"
 #include "pagecontrol.h"
+#include "processfigures.h"
 #include "scrollbox.h"
 #include "tabsheet.h"
 
-#include <QDir>
-#include <QFile>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -20,6 +19,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -48,12 +48,9 @@ QString rgb(QRgb color) {
 // left out.
 QStringList threads() {
     QStringList found;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile file(tasks.filePath(task + QStringLiteral("/comm")));
-        const QString name = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : task;
-        if (name != QLatin1String("QtTest Watchdog")) {
-            found.append(name);
+    for (const std::string& name : harness::threadNamesOf()) {
+        if (name != "QtTest Watchdog") {
+            found.append(QString::fromStdString(name));
         }
     }
     return found;

@@ -1,20 +1,19 @@
 // The toolkit's controls on their own.
 
 #include "form.h"
-#include "gifimage.h"
 #include "ink.h"
 #include "label.h"
 #include "memo.h"
 #include "picture.h"
 #include "pictures.h"
+#include "processfigures.h"
 #include "scrollbox.h"
 #include "startup.h"
+#include "storedpicture.h"
 #include "words.h"
 
-#include <QDir>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QResource>
 
 #include <QAccessible>
 #include <QApplication>
@@ -58,11 +57,6 @@ constexpr toolkit::Words GivenWords{
     .qtWords = CapitalWords,
 };
 
-int threadCount() {
-    return static_cast<int>(
-        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
-
 // What a picture paints over a plain colour, at a device pixel ratio: the part `logical` of it, rendered as the
 // window's painting would draw it on a screen of that ratio.
 QImage paintedAt(Picture& picture, qreal ratio, const QRect& logical) {
@@ -73,11 +67,6 @@ QImage paintedAt(Picture& picture, qreal ratio, const QRect& logical) {
     // The part rendered starts at the target's top-left corner.
     picture.render(&painter, QPoint(), QRegion(logical), QWidget::DrawChildren);
     return target;
-}
-
-QImage storedPicture(int tile) {
-    const QResource resource(pictures::tilePicturePath(tile));
-    return gif::decode(resource.uncompressedData());
 }
 
 } // namespace
@@ -111,7 +100,7 @@ private slots:
         Picture picture;
         picture.resize(128, 128);
         picture.setSource(pictures::tilePicturePath(tile));
-        const QImage stored = storedPicture(tile);
+        const QImage stored = support::storedPicture(tile);
         QVERIFY(!stored.isNull());
         QRect logical = picture.rect();
         if (part) {
@@ -131,9 +120,9 @@ private slots:
             QVERIFY(!stroke.isNull());
             logical = QRect(stroke - QPoint(5, 5), QSize(10, 10)).intersected(picture.rect());
         }
-        const int threadsBefore = threadCount();
+        const int threadsBefore = harness::threadCountOf();
         const QImage shown = paintedAt(picture, ratio, logical);
-        QCOMPARE(threadCount(), threadsBefore);
+        QCOMPARE(harness::threadCountOf(), threadsBefore);
         QVERIFY(picture.keptBytes() > 0);
         QVERIFY2(picture.keptBytes() <= 1024 * 1024, qPrintable(QString::number(picture.keptBytes())));
 

@@ -218,19 +218,25 @@ class Session:
             self._steady_screen(timeout, quiet_ms)
 
     def _steady_screen(self, timeout, quiet_ms):
-        # A window that is gone changes no more.
-        deadline = time.monotonic() + timeout
         try:
-            previous = self.screenshot()
-            while time.monotonic() < deadline:
-                time.sleep(quiet_ms / 1000)
-                current = self.screenshot()
-                if current.tobytes() == previous.tobytes():
-                    return
-                previous = current
+            self._steady_shot(timeout, quiet_ms / 1000)
         except HarnessError:
+            # A window that is gone changes no more.
             if self.app.poll() is None and self._find_window() == self.window:
                 raise
+
+    def _steady_shot(self, timeout, interval, differs_from=None):
+        """Screenshots every interval until two in a row are alike (and differ from differs_from, when given),
+        or until the timeout has passed: the last one."""
+        deadline = time.monotonic() + timeout
+        previous = self.screenshot()
+        while True:
+            time.sleep(interval)
+            current = self.screenshot()
+            changed = differs_from is None or current.tobytes() != differs_from.tobytes()
+            if (changed and current.tobytes() == previous.tobytes()) or time.monotonic() > deadline:
+                return current
+            previous = current
 
     def settle(self, timeout=10, quiet_ms=None):
         """Waits until the program has repainted what it was sent: the window has stopped changing."""
@@ -271,6 +277,11 @@ class Session:
         with self.settling():
             self.xdotool("click", str(button))
 
+    def click_tile(self, tile, position=None):
+        """Clicks the middle of a tile, its page scrolled to the given position (by default, where the page
+        stands at start)."""
+        self.click(*tile_point(tile, position))
+
     def key(self, *keys):
         with self.settling():
             self.xdotool("key", "--clearmodifiers", *keys)
@@ -291,17 +302,10 @@ class Session:
 
     def settled_screenshot(self, name=None, differs_from=None, timeout=5):
         """A screenshot taken once the picture has stopped changing (and, if given, differs from another)."""
-        deadline = time.monotonic() + timeout
-        previous = self.screenshot()
-        while True:
-            time.sleep(0.1)
-            current = self.screenshot()
-            changed = differs_from is None or current.tobytes() != differs_from.tobytes()
-            if (changed and current.tobytes() == previous.tobytes()) or time.monotonic() > deadline:
-                if name:
-                    current.save(os.path.join(self.workdir, name + ".png"))
-                return current
-            previous = current
+        current = self._steady_shot(timeout, 0.1, differs_from)
+        if name:
+            current.save(os.path.join(self.workdir, name + ".png"))
+        return current
 
     def wait_for_exit(self, timeout=10):
         try:
@@ -316,6 +320,13 @@ QUIET_MS = 200
 PAGE_TAB_CENTRES = {"continuation": (70, 13), "reversal": (205, 13), "help": (300, 13)}
 # How wide and high a page shows its tiles at the lowest window height, beside its scroll bar.
 PAGE_VIEW_SIZE = (405, 514)
+
+class Display(Session):
+    """The harness's X server and window manager without the program: the caller starts what it runs on it."""
+
+    def start_program(self):
+        return None
+
 
 _tile_table = None
 
@@ -356,6 +367,12 @@ def picture_file(tile):
     return tile_table()["picture_files"][str(tile)]
 
 
+def marks_after(selected):
+    """The mark ("pair", "link", "transition") each marked tile shows after selecting a tile, from the tests'
+    hand-written relations; a tile not named is unmarked."""
+    return {tile: kind for kind, tiles in tile_table()["marks"][str(selected)].items() for tile in tiles}
+
+
 def __getattr__(name):
     if name in _COLORS:
         return color(_COLORS[name])
@@ -388,8 +405,20 @@ def tile_origin(tile):
     return frame_rect(tile)[:2]
 
 
-def tile_point(tile, position, dx=65, dy=65):
-    """A point of a frame on the client area, with its page scrolled to the given position."""
+def start_position(tile):
+    """The scroll position a tile's page stands at when the program starts."""
+    if tile in tiles_of("continuation"):
+        return tile_table()["start_positions"]["continuation"]
+    if tile in tiles_of("reversal"):
+        return tile_table()["start_positions"]["reversal"]
+    return 0
+
+
+def tile_point(tile, position=None, dx=65, dy=65):
+    """A point of a frame on the client area, with its page scrolled to the given position (by default, where
+    the page stands at start)."""
+    if position is None:
+        position = start_position(tile)
     x, y = tile_origin(tile)
     origin = tile_table()["page_content_origin"]
     return origin[0] + x + dx, origin[1] + y + dy - position

@@ -5,19 +5,16 @@
 // status 3 when the window still changes after TIMEOUT_MS. Reports that came while the caller acted count
 // as the last change at the moment the line arrived. A window that is gone changes no more: status 0.
 
+#include "damagequiet.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
-
-#include <poll.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 bool windowGone = false;
 
@@ -74,26 +71,16 @@ int main(int argc, char* argv[]) {
     if (std::fgets(line, sizeof line, stdin) == nullptr) {
         return 2;
     }
-    const Clock::time_point start = Clock::now();
-    Clock::time_point lastChange = start;
+    // Reports that came while the caller acted count as a change at this moment.
+    const harness::Clock::time_point start = harness::Clock::now();
     XSync(display, False);
-    drainDamage(display, damageEvent, damage);
-    pollfd connection{ConnectionNumber(display), POLLIN, 0};
-    while (true) {
-        if (windowGone) {
-            return 0;
-        }
-        const Clock::time_point now = Clock::now();
-        if (now - lastChange >= quiet) {
-            return 0;
-        }
-        if (now - start >= timeout) {
-            return 3;
-        }
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(lastChange + quiet - now);
-        poll(&connection, 1, static_cast<int>(wait.count()) + 1);
-        if (drainDamage(display, damageEvent, damage)) {
-            lastChange = Clock::now();
-        }
-    }
+    const harness::Quiet quietness =
+        harness::waitUntilQuiet(display, quiet, start + timeout, start, [display, damageEvent, damage] {
+            const bool changed = drainDamage(display, damageEvent, damage);
+            if (windowGone) {
+                return harness::Seen::End;
+            }
+            return changed ? harness::Seen::Change : harness::Seen::Nothing;
+        });
+    return quietness.settled ? 0 : 3;
 }

@@ -1,12 +1,12 @@
 // The program's GIF decoder against Qt's own reader, on the committed pictures, on interlaced copies of them
 // written with giflib, on small hand-made streams, and on every cut and many corruptions of a real one.
 
+#include "committedfiles.h"
 #include "gifimage.h"
 
 #include <gif_lib.h>
 
 #include <QByteArray>
-#include <QFile>
 #include <QImage>
 #include <QTest>
 
@@ -15,18 +15,6 @@
 #include <vector>
 
 namespace {
-
-QString tilePath(int tile) {
-    return QStringLiteral(PICTURES_SOURCE_DIR "/%1.gif").arg(tile, 2, 10, QLatin1Char('0'));
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return file.readAll();
-}
 
 QImage premultiplied(const QImage& image) {
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -163,7 +151,7 @@ private slots:
     // Qt's reader is the reference: the same colour for every pixel, the transparent index fully transparent.
     void sameAsQtOnEveryTile() {
         QFETCH(int, tile);
-        const QByteArray bytes = readBytes(tilePath(tile));
+        const QByteArray bytes = committed::tileBytes(tile);
         QVERIFY(!bytes.isEmpty());
         QString error;
         const QImage decoded = gif::decode(bytes, &error);
@@ -201,7 +189,7 @@ private slots:
                 }
             }
         } else {
-            indices = indicesOf(qtReads(readBytes(tilePath(tile))));
+            indices = indicesOf(qtReads(committed::tileBytes(tile)));
         }
         const QByteArray progressive = writeGif(width, height, indices, false);
         const QByteArray interlacedGif = writeGif(width, height, indices, true);
@@ -290,7 +278,7 @@ private slots:
     // A stream cut anywhere, even just before its trailer, gives no picture and says why.
     void everyCutIsRefused() {
         QFETCH(int, tile);
-        const QByteArray bytes = readBytes(tilePath(tile));
+        const QByteArray bytes = committed::tileBytes(tile);
         QVERIFY(!bytes.isEmpty());
         QStringList accepted;
         for (qsizetype length = 0; length < bytes.size(); ++length) {
@@ -306,7 +294,7 @@ private slots:
     // Any byte changed gives either no picture and a reason, or a picture of the stream's screen size: never a
     // crash or a read past the data (the sanitizer build runs this too). A change in the structure is refused.
     void corruptedBytes() {
-        const QByteArray bytes = readBytes(tilePath(1));
+        const QByteArray bytes = committed::tileBytes(1);
         QVERIFY(!bytes.isEmpty());
         const QImage original = gif::decode(bytes);
         QVERIFY(!original.isNull());

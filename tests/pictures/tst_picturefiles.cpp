@@ -1,12 +1,12 @@
 // The committed tile pictures and icons, read with giflib and with Qt's image readers, and checked for the
 // form the generator's head comment gives them.
 
+#include "committedfiles.h"
 #include "picturefiles.h"
 
 #include <gif_lib.h>
 
 #include <QByteArray>
-#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QStringList>
@@ -34,22 +34,6 @@ constexpr char Trailer = 0x3B;
 
 // The tiles whose drawing has no rising candle, hence no white, and so the two-entry color table.
 constexpr std::array<int, 14> TilesWithoutWhite{28, 29, 33, 35, 41, 45, 46, 51, 53, 60, 61, 62, 63, 64};
-
-QString picturePath(std::string_view name) {
-    return QStringLiteral(PICTURES_SOURCE_DIR "/") + QLatin1String(name.data(), static_cast<qsizetype>(name.size()));
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return file.readAll();
-}
-
-QByteArray tileBytes(int tile) {
-    return readBytes(picturePath(pictures::tilePictureFile(tile)));
-}
 
 int expectedEntries(int tile) {
     return std::find(TilesWithoutWhite.begin(), TilesWithoutWhite.end(), tile) != TilesWithoutWhite.end() ? 2 : 4;
@@ -297,7 +281,7 @@ void TestPictureFiles::tileStream_data() {
 
 void TestPictureFiles::tileStream() {
     QFETCH(int, tile);
-    const QByteArray bytes = tileBytes(tile);
+    const QByteArray bytes = committed::tileBytes(tile);
     QVERIFY2(!bytes.isEmpty(), "cannot read the picture");
     const GifCheck check = checkGif(bytes, expectedEntries(tile));
     QVERIFY2(check.faults.isEmpty(), qPrintable(check.faults.join(QStringLiteral("; "))));
@@ -311,7 +295,7 @@ void TestPictureFiles::qtReadsTile_data() {
 // renders index 3 like index 0, so this holds only where the stream never uses it.
 void TestPictureFiles::qtReadsTile() {
     QFETCH(int, tile);
-    const QString path = picturePath(pictures::tilePictureFile(tile));
+    const QString path = committed::tilePath(tile);
     QImageReader reader(path);
     QCOMPARE(reader.format(), QByteArray("gif"));
     QCOMPARE(reader.imageCount(), 1);
@@ -320,7 +304,7 @@ void TestPictureFiles::qtReadsTile() {
     QCOMPARE(image.size(), QSize(Width, Height));
     QVERIFY(image.hasAlphaChannel());
 
-    const GifCheck check = checkGif(readBytes(path), expectedEntries(tile));
+    const GifCheck check = checkGif(committed::readBytes(path), expectedEntries(tile));
     QCOMPARE(check.indexes.size(), static_cast<std::size_t>(Width * Height));
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
     int clear = 0;
@@ -349,8 +333,8 @@ void TestPictureFiles::checkFindsFaults_data() {
     QTest::addColumn<int>("entries");
     QTest::addColumn<QString>("fault");
 
-    const QByteArray four = tileBytes(1);
-    const QByteArray two = tileBytes(28);
+    const QByteArray four = committed::tileBytes(1);
+    const QByteArray two = committed::tileBytes(28);
     QVERIFY(!four.isEmpty() && !two.isEmpty());
     const GifCheck fourCheck = checkGif(four, 4);
     const GifCheck twoCheck = checkGif(two, 2);

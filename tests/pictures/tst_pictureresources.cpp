@@ -1,6 +1,7 @@
 // The pictures as a program that links the `pictures` library finds them: as resources, without
 // Q_INIT_RESOURCE, each identical to its committed file.
 
+#include "committedfiles.h"
 #include "pictures.h"
 
 #include <QFile>
@@ -37,9 +38,9 @@ void TestPictureResources::resource() {
     QVERIFY(resource.startsWith(QLatin1String(":/pictures/")));
     QFile compiled(resource);
     QVERIFY2(compiled.open(QIODevice::ReadOnly), qPrintable(resource));
-    QFile committed(QStringLiteral(PICTURES_SOURCE_DIR "/") + file);
-    QVERIFY2(committed.open(QIODevice::ReadOnly), qPrintable(committed.fileName()));
-    QVERIFY(compiled.readAll() == committed.readAll());
+    const QByteArray stored = committed::readBytes(committed::path(file.toStdString()));
+    QVERIFY2(!stored.isEmpty(), qPrintable(file));
+    QVERIFY(compiled.readAll() == stored);
     QCOMPARE(QImage(resource).size(), size);
 }
 

@@ -1,6 +1,9 @@
 #include "expected.h"
 
 #include "conversions.h"
+#include "relations.h"
+
+#include <utility>
 
 namespace support {
 
@@ -10,16 +13,16 @@ FrameColors expectedColors(int selected) {
     if (selected == 0) {
         return colors;
     }
-    // Pairs, then links, then the transition: a later mark would show over an earlier one.
-    const catalogue::ModelEntry& entry = catalogue::EntryOf(selected);
-    for (const int tile : entry.pairTiles) {
-        colors[static_cast<std::size_t>(tile)] = markColor(catalogue::HighlightKind::Pair);
-    }
-    for (const int tile : entry.linkTiles) {
-        colors[static_cast<std::size_t>(tile)] = markColor(catalogue::HighlightKind::Link);
-    }
-    for (const int tile : entry.transitionTiles) {
-        colors[static_cast<std::size_t>(tile)] = markColor(catalogue::HighlightKind::Transition);
+    // The marks come from the hand-written relations, not from the catalogue entry the window reads.
+    const Relations& row = relationsOf(selected);
+    const std::array<std::pair<const QList<int>*, catalogue::HighlightKind>, 3> marks{
+        {{&row.pairTiles, catalogue::HighlightKind::Pair},
+         {&row.linkTiles, catalogue::HighlightKind::Link},
+         {&row.transitionTiles, catalogue::HighlightKind::Transition}}};
+    for (const auto& [tiles, kind] : marks) {
+        for (const int tile : *tiles) {
+            colors.at(static_cast<std::size_t>(tile)) = markColor(kind);
+        }
     }
     return colors;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// What the window shows after a selection, worked out from the catalogue entry alone.
+// What the window shows after a selection: the marks from the tests' table of relations, the texts from the
+// catalogue entry.
 
 #include "catalogue.h"
 

@@ -1,8 +1,8 @@
 #include "formtest.h"
 
 #include "pagecontrol.h"
-#include "picture.h"
 #include "programstart.h"
+#include "tileclick.h"
 
 #include <QTest>
 
@@ -39,8 +39,7 @@ void addTileRows() {
 
 void clickTile(TForm1& form, int tile) {
     form.PageControl1->setActivePage(form.pageSheet(catalogue::PageOf(tile)));
-    toolkit::Picture* picture = form.Image[static_cast<std::size_t>(tile)];
-    QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
+    pressTilePicture(form, tile);
 }
 
 } // namespace support

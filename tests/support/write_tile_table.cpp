@@ -6,11 +6,14 @@
 // {"page_content_origin": [x, y], "start_positions": {"continuation": p, "reversal": p},
 //  "colors": {"unmarked": [r, g, b], "pair": ..., "transition": ..., "link": ..., "silver": ...},
 //  "pages": {"continuation": [first, last], "reversal": ..., "help": ...}, "picture_files": {"1": "01.gif", ...},
-//  "frames": {"1": {"frame": [x, y, w, h], "picture": [x, y, w, h]}, ...}}
+//  "frames": {"1": {"frame": [x, y, w, h], "picture": [x, y, w, h]}, ...},
+//  "marks": {"1": {"pair": [tile, ...], "link": [...], "transition": [...]}, ...}}
+// The marks a selection shows come from the tests' hand-written relations, not from the catalogue.
 
 #include "catalogue.h"
 #include "colors.h"
 #include "picturefiles.h"
+#include "relations.h"
 #include "tiletable.h"
 
 #include <cstdio>
@@ -23,6 +26,14 @@ void writeColor(std::FILE* out, const char* name, int red, int green, int blue, 
 
 void writeColor(std::FILE* out, const char* name, catalogue::Rgb rgb, const char* after = ", ") {
     writeColor(out, name, rgb.red, rgb.green, rgb.blue, after);
+}
+
+void writeTiles(std::FILE* out, const char* name, const QList<int>& tiles, const char* after) {
+    std::fprintf(out, "\"%s\": [", name);
+    for (qsizetype index = 0; index < tiles.size(); ++index) {
+        std::fprintf(out, "%s%d", index == 0 ? "" : ", ", tiles.at(index));
+    }
+    std::fprintf(out, "]%s", after);
 }
 
 void writeRect(std::FILE* out, const QRect& rect) {
@@ -73,6 +84,13 @@ int main(int argc, char* argv[]) {
             writeRect(out, support::expectedPicture(number));
         }
         std::fputs(number == support::LastFrame ? "}\n" : "},\n", out);
+    }
+    std::fputs(" },\n \"marks\": {\n", out);
+    for (const support::Relations& row : support::relationTable()) {
+        std::fprintf(out, "  \"%d\": {", row.number);
+        writeTiles(out, "pair", row.pairTiles, ", ");
+        writeTiles(out, "link", row.linkTiles, ", ");
+        writeTiles(out, "transition", row.transitionTiles, row.number == catalogue::LastTile ? "}\n" : "},\n");
     }
     std::fputs(" }\n}\n", out);
     return std::fclose(out) == 0 ? 0 : 1;

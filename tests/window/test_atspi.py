@@ -10,7 +10,7 @@ import subprocess
 import sys
 import time
 
-from harness import REVERSAL_START, Checks, HarnessError, Session, _wait, tile_point
+from harness import REVERSAL_START, Checks, HarnessError, Session, _wait, marks_after
 
 CATALOGUE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "catalogue")
 CATALOGUE_SOURCES = ("continuationmodels.h", "reversalmodels.h", "helpmodels.h")
@@ -82,13 +82,10 @@ def read_catalogue():
     return entries
 
 
-def expected_marks(entry):
-    """The legend's words each tile's picture should carry after selecting an entry; later marks win."""
-    marks = {}
-    for key, words in (("pairTiles", PAIR), ("linkTiles", LINK), ("transitionTiles", TRANSITION)):
-        for tile in entry[key]:
-            marks[tile] = words
-    return marks
+def expected_marks(tile):
+    """The legend's words each tile's picture should carry after selecting a tile."""
+    words = {"pair": PAIR, "link": LINK, "transition": TRANSITION}
+    return {number: words[kind] for number, kind in marks_after(tile).items()}
 
 
 # --- the session with its buses ------------------------------------------------------------------------------
@@ -321,7 +318,7 @@ def main(program):
             checks.true("a label reads the transition of %d, %r" % (tile, transition), transition in shown)
             if notes:
                 checks.true("a label reads the notes of %d" % tile, notes in shown)
-            marks = expected_marks(entry)
+            marks = expected_marks(tile)
             for number, image in sorted(images.items()):
                 checks.equal("description of tile %d after clicking %d" % (number, tile), image.description,
                              marks.get(number, ""))
@@ -338,7 +335,7 @@ def main(program):
 
         def select(tile):
             """Clicks a tile, then moves the pointer off the pictures, so that no tool-tip covers the pane."""
-            s.click(*tile_point(tile, REVERSAL_START))
+            s.click_tile(tile, REVERSAL_START)
             s.move_pointer(*NEUTRAL_POINT)
             verify_shown(tile, "the selection of %d" % tile)
 

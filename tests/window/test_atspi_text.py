@@ -7,7 +7,7 @@ import random
 import sys
 import time
 
-from harness import Checks, HarnessError, _wait, tile_point
+from harness import Checks, HarnessError, _wait
 from test_atspi import NEUTRAL_POINT, REVERSAL_START, AccessibleSession, connect, read_catalogue, walk
 
 BOUNDARIES = {"char": 0, "word start": 1, "word end": 2, "sentence start": 3, "sentence end": 4,
@@ -43,7 +43,7 @@ def main(program):
             return [memo.queryText().getText(0, -1) for memo in memos]
 
         def select(tile):
-            s.click(*tile_point(tile, REVERSAL_START))
+            s.click_tile(tile, REVERSAL_START)
             s.move_pointer(*NEUTRAL_POINT)
             expected = [entries[tile][field] for field in FIELDS]
             try:

@@ -12,7 +12,7 @@ import signal
 import subprocess
 import sys
 
-from harness import REVERSAL_START, Checks, HarnessError, Session, tile_point
+from harness import Checks, Display, HarnessError, Session
 
 # A program that neither shows a window nor ends within this long is taken to idle for good.
 IDLE_LIMIT = 30
@@ -22,11 +22,8 @@ def no_core_file():
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
 
 
-class Display(Session):
+class EndingDisplay(Display):
     """An X server with its window manager, on which the program is run to the end by each case."""
-
-    def start_program(self):
-        return None
 
     def run_to_end(self, env, drop=()):
         environment = {k: v for k, v in dict(self.env, **env).items() if k not in drop}
@@ -54,10 +51,10 @@ def main(program):
     checks = Checks()
 
     # A screen of 256 colours: Qt has no image format to draw the window into.
-    with Display(program, screen="1280x1024x8") as d:
+    with EndingDisplay(program, screen="1280x1024x8") as d:
         verify_ends_in_one_line(checks, "an 8-bit screen", d.run_to_end({}), "8-bit colour")
 
-    with Display(program) as d:
+    with EndingDisplay(program) as d:
         for platform in ("foo", "wayland", "eglfs"):
             outcome = d.run_to_end({"QT_QPA_PLATFORM": platform})
             verify_ends_in_one_line(checks, "QT_QPA_PLATFORM=" + platform, outcome, '"%s"' % platform,
@@ -81,7 +78,7 @@ def main(program):
             with Session(program, screen="1280x1024x%d" % depth) as s:
                 before = s.settled_screenshot("depth-%d" % depth)
                 checks.true("the window at depth %d is drawn" % depth, distinct_colors(before) > 8)
-                s.click(*tile_point(24, REVERSAL_START))
+                s.click_tile(24)
                 after = s.settled_screenshot("depth-%d-selected" % depth, differs_from=before)
                 checks.true("a selection at depth %d is drawn" % depth, after.tobytes() != before.tobytes())
                 checks.true("the program still runs at depth %d" % depth, s.app.poll() is None)
@@ -92,7 +89,7 @@ def main(program):
     # The X server going away under the window ends the program with Qt's one line and status 1, and, in the
     # sanitizer build, with no report of what the libraries had not released yet.
     with Session(program) as s:
-        s.click(*tile_point(24, REVERSAL_START))
+        s.click_tile(24)
         server = s.processes[0]
         os.killpg(server.pid, signal.SIGKILL)
         server.wait()

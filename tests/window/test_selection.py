@@ -22,7 +22,7 @@ def main(program):
         checks.equal("reversal frames where the table has them", frame_faults(start, range(18, 68), REVERSAL_START), [])
 
         previous = start
-        s.click(*tile_point(22, REVERSAL_START))
+        s.click_tile(22)
         shot = s.settled_screenshot("after-22", differs_from=previous)
         for tile in range(18, 30):
             expected = PAIR if tile in (22, 23) else SKY_BLUE
@@ -30,7 +30,7 @@ def main(program):
                          expected)
 
         previous = shot
-        s.click(*tile_point(24, REVERSAL_START))
+        s.click_tile(24)
         shot = s.settled_screenshot("after-24", differs_from=previous)
         checks.equal("tile 24 in the pair colour", shot.getpixel(tile_point(24, REVERSAL_START, **STRIP)), PAIR)
         checks.equal("tile 25 linked", shot.getpixel(tile_point(25, REVERSAL_START, **STRIP)), LINK)
@@ -47,7 +47,7 @@ def main(program):
 
         previous = shot
         s.click(*PAGE_TAB_CENTRES["help"])
-        s.click(*tile_point(69, 0))
+        s.click_tile(69)
         shot = s.settled_screenshot("help-after-69", differs_from=previous)
         for tile in (68, 69):
             checks.equal("help tile %d in the pair colour" % tile, shot.getpixel(tile_point(tile, 0, **STRIP)), PAIR)

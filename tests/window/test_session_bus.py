@@ -11,8 +11,8 @@ import os
 import sys
 import time
 
-from harness import Checks, HarnessError, Session, _wait, tile_point
-from test_atspi import REVERSAL_START, AccessibleSession, alive, connect, processes_sharing
+from harness import Checks, HarnessError, Session
+from test_atspi import AccessibleSession, alive, connect, processes_sharing
 
 STAND_IN = """#!/bin/sh
 echo "$@" >> "%s"
@@ -75,7 +75,7 @@ def without_a_bus(program, checks):
     with session as s:
         # A selection changes the labels, which ask whether a screen reader listens.
         before = s.screenshot()
-        s.click(*tile_point(24, REVERSAL_START))
+        s.click_tile(24)
         checks.true("without a bus: the window answers a click",
                     s.settled_screenshot(differs_from=before).tobytes() != before.tobytes())
         finish(checks, s, "without a bus", environment, record)

@@ -83,9 +83,9 @@ def main(program):
         if s.app.poll() is None:
             # The help page never scrolls, so its tiles stand where they stood at start.
             s.click(*PAGE_TAB_CENTRES["help"])
-            s.click(*tile_point(69, 0))
+            s.click_tile(69)
             before = steady(s)
-            s.click(*tile_point(68, 0))
+            s.click_tile(68)
             after = steady(s)
             after.save(os.path.join(s.workdir, "soak-after-68.png"))
             checks.true("the title changed from model 69 to model 68",

@@ -3,8 +3,7 @@ reversal page and 6 px on the continuation page, Alt held or not; measured on sc
 
 import sys
 
-from harness import (CONTINUATION_START, PAGE_TAB_CENTRES, REVERSAL_START, Checks, Session, frame_faults, tile_point,
-                     vertical_shift)
+from harness import PAGE_TAB_CENTRES, REVERSAL_START, Checks, Session, frame_faults, vertical_shift
 
 
 def turns(s, button, alt=False):
@@ -21,7 +20,7 @@ def main(program):
     with Session(program) as s:
         # The page moves as a whole only if its frames stand where they are aimed at.
         checks.equal("reversal frames at start", frame_faults(s.settled_screenshot(), range(18, 30), REVERSAL_START), [])
-        s.click(*tile_point(27, REVERSAL_START))
+        s.click_tile(27)
         # Keep the pointer over the detail pane: the page follows the focus, not the pointer.
         s.move_pointer(700, 500)
         for alt in (False, True):
@@ -36,7 +35,7 @@ def main(program):
                          vertical_shift(after, back), -12)
 
         s.click(*PAGE_TAB_CENTRES["continuation"])
-        s.click(*tile_point(15, CONTINUATION_START))
+        s.click_tile(15)
         s.move_pointer(700, 500)
         before = s.settled_screenshot()
         turns(s, 4)
