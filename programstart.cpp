@@ -4,6 +4,7 @@
 #include "startup.h"
 #include "words.h"
 
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QWidget>
@@ -74,9 +75,34 @@ QtMessageHandler defaultHandler = nullptr;
 constexpr int LeastColorDepth = 15;
 
 // Start-up ends here when the window cannot be shown: one line says why, and nothing that Qt held back.
-[[noreturn]] void endStartup(const QString& reason) {
-    std::fprintf(stderr, "tarvena: %s\n", reason.toLocal8Bit().constData());
+[[noreturn]] void endStartup(const QByteArray& reason) {
+    std::fprintf(stderr, "tarvena: %s\n", reason.constData());
     std::_Exit(1);
+}
+
+[[noreturn]] void endStartup(const QString& reason) {
+    endStartup(reason.toLocal8Bit());
+}
+
+// The platform plug-ins that show the window on a display a user sits at. The others Qt has serve no one
+// (offscreen, minimal), a framebuffer or an EGL device of the console, or anyone on the network (vnc).
+bool showsToAUser(QByteArrayView platform) {
+    const qsizetype options = platform.indexOf(':');
+    const QByteArrayView name = options < 0 ? platform : platform.first(options);
+    return name == "xcb" || name.startsWith("wayland");
+}
+
+// Qt would start the plug-in asked for before anything could check it, and a plug-in such as vnc opens a
+// server at once; so the names are checked first. The line repeats the setting byte for byte, as it was
+// given in the locale's encoding.
+void refusePlatformsWithoutAUser() {
+    const QByteArray asked = qgetenv("QT_QPA_PLATFORM");
+    for (const QByteArray& platform : asked.split(';')) {
+        if (!platform.isEmpty() && !showsToAUser(platform)) {
+            endStartup("the platform plug-in \"" + platform + "\" (QT_QPA_PLATFORM=\"" + asked +
+                       "\") shows the window to no one at this computer; it is shown with \"xcb\" or \"wayland\"");
+        }
+    }
 }
 
 // Whether Qt is told to end the program at a warning (or a critical message): such a message cannot wait.
@@ -136,6 +162,10 @@ void holdStartupMessage(QtMsgType type, const QMessageLogContext& context, const
 // Why the window's screen cannot show it, or nothing.
 QString screenProblem(const QWidget& window) {
     const QScreen* screen = window.screen();
+    if (screen == nullptr) {
+        return QStringLiteral("the platform plug-in %1 offers no screen to show the window on")
+            .arg(quoted(QGuiApplication::platformName()));
+    }
     // A scale of 0, below 0, not a number, or so far out that the screen has no size left or more than a
     // widget can have.
     const qreal scale = screen->devicePixelRatio();
@@ -174,6 +204,7 @@ void releaseStartupMessages() {
 } // namespace
 
 void prepareApplication() {
+    refusePlatformsWithoutAUser();
     joinOnlyAnExistingSessionBus();
     defaultHandler = qInstallMessageHandler(holdStartupMessage);
 }

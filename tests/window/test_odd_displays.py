@@ -59,8 +59,11 @@ def main(program):
         verify_ends_in_one_line(checks, "an 8-bit screen", d.run_to_end({}), "8-bit colour")
 
     with Display(program) as d:
-        for platform in ("foo", "wayland", "eglfs"):
-            outcome = d.run_to_end({"QT_QPA_PLATFORM": platform})
+        # Plug-ins that are missing or cannot start, and those that show the window to no one at this
+        # computer: no screen at all, a console framebuffer, or a server open to the network (which must not
+        # even start listening). The name comes back as it was given, here in UTF-8.
+        for platform in ("foo", "wayland", "eglfs", "vnc", "offscreen", "minimal", "linuxfb", "xcb;vnc", "тест"):
+            outcome = d.run_to_end({"QT_QPA_PLATFORM": platform, "LC_ALL": "C.UTF-8"})
             verify_ends_in_one_line(checks, "QT_QPA_PLATFORM=" + platform, outcome, '"%s"' % platform,
                                     "platform plug-in")
             checks.true("the line with %s does not blame the display: %r" % (platform, outcome[1]),
