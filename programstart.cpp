@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include <sys/stat.h>
@@ -73,6 +74,9 @@ QtMessageHandler defaultHandler = nullptr;
 
 // The least colour depth the window is drawn at: Qt has no image format for fewer bits, and paints nothing.
 constexpr int LeastColorDepth = 15;
+
+// The bytes of a pixel in the window's image at most: Qt paints windows of every depth in 32 bits.
+constexpr int BytesPerPixel = 4;
 
 // Start-up ends here when the window cannot be shown: one line says why, and nothing that Qt held back.
 [[noreturn]] void endStartup(const QByteArray& reason) {
@@ -175,14 +179,23 @@ QString screenProblem(const QWidget& window) {
         const long long length = static_cast<long long>(last) - first + 1;
         return length > 0 && length <= QWIDGETSIZE_MAX;
     };
-    // A window less than half a pixel high or wide is drawn as none.
-    const qreal least = std::min(window.minimumWidth(), window.minimumHeight()) * scale;
+    // A scale at which a line of the window's text is less than a pixel high leaves nothing of the window
+    // to read, and one at which the window's image at its largest has more bytes than an int counts cannot
+    // be painted: Qt's raster engine counts the bytes of an image it draws into with an int.
+    const qreal line = window.fontMetrics().height() * scale;
+    const qreal largestImage = window.maximumWidth() * scale * window.maximumHeight() * scale * BytesPerPixel;
     if (!std::isfinite(scale) || scale <= 0 || !measurable(geometry.left(), geometry.right()) ||
-        !measurable(geometry.top(), geometry.bottom()) || !(least >= 0.5)) {
-        const QString asked = qEnvironmentVariable("QT_SCALE_FACTOR");
+        !measurable(geometry.top(), geometry.bottom()) || !(line >= 1) ||
+        !(largestImage <= std::numeric_limits<int>::max())) {
+        QStringList settings;
+        for (const char* setting : {"QT_SCALE_FACTOR", "QT_FONT_DPI"}) {
+            if (const QString asked = qEnvironmentVariable(setting); !asked.isEmpty()) {
+                settings << QStringLiteral("%1=%2").arg(QLatin1String(setting), quoted(asked));
+            }
+        }
         return QStringLiteral("no window can be shown at a scale factor of %1%2")
             .arg(scale)
-            .arg(asked.isEmpty() ? QString() : QStringLiteral(" (QT_SCALE_FACTOR=%1)").arg(quoted(asked)));
+            .arg(settings.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(settings.join(QStringLiteral(", "))));
     }
     if (screen->depth() < LeastColorDepth) {
         return QStringLiteral("the screen has %1-bit colour; the window needs %2-bit colour or more")

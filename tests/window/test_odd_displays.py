@@ -68,9 +68,14 @@ def main(program):
                                     "platform plug-in")
             checks.true("the line with %s does not blame the display: %r" % (platform, outcome[1]),
                         "display" not in " ".join(outcome[1]))
-        for scale in ("0", "-1", "nan", "inf", "-inf", "1e300", "0.0001"):
-            verify_ends_in_one_line(checks, "QT_SCALE_FACTOR=" + scale, d.run_to_end({"QT_SCALE_FACTOR": scale}),
-                                    "scale factor", '"%s"' % scale)
+        # Scales that leave no window, or none whose text can be read (0.001 leaves a window of a pixel),
+        # and those at which the window's image grows past what Qt can paint into: the font resolution sets
+        # the scale too.
+        for setting, scale in [("QT_SCALE_FACTOR", value) for value in
+                               ("0", "-1", "nan", "inf", "-inf", "1e300", "0.0001", "0.001", "27", "40", "60",
+                                "100")] + [("QT_FONT_DPI", "5000")]:
+            verify_ends_in_one_line(checks, "%s=%s" % (setting, scale), d.run_to_end({setting: scale}),
+                                    "scale factor", '%s="%s"' % (setting, scale))
         # Told to end at its first warning, without a runtime folder to warn about: the warning is said
         # before Qt ends the program.
         status, lines = d.run_to_end({"QT_FATAL_WARNINGS": "1"}, drop=("XDG_RUNTIME_DIR",))
