@@ -1,6 +1,7 @@
 #include "programstart.h"
 
 #include "Unit1.h"
+#include "sessionbus.h"
 #include "startup.h"
 #include "words.h"
 
@@ -12,11 +13,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,23 +52,115 @@ constexpr std::array<toolkit::QtWord, 15> QtWordsInRussian{{
 // What a screen reader says of a picture's one action, a click that selects its model, and the words above.
 constexpr toolkit::Words WindowWords{"Нажать", "Выбрать модель", QtWordsInRussian};
 
+// Start-up ends here when the window cannot be shown: one line says why, and nothing that Qt held back.
+[[noreturn]] void endStartup(const QByteArray& reason) {
+    std::fprintf(stderr, "tarvena: %s\n", reason.constData());
+    std::_Exit(1);
+}
+
+[[noreturn]] void endStartup(const QString& reason) {
+    endStartup(reason.toLocal8Bit());
+}
+
 // Qt's accessibility bridge asks for the session bus as soon as anything checks whether a screen reader
-// listens. Where there is none, the D-Bus library would launch one of its own: a bus daemon that outlives
-// the program and its address written under the home folder. The program joins a bus that exists and
-// starts none. The library finds one by the address it is given or else by the bus socket in the runtime
-// folder, which it takes only when it is a socket of this user's; where neither is there, the address is
-// set to one that names no transport, so the library connects nowhere and the bridge stays off.
-void joinOnlyAnExistingSessionBus() {
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+// listens; the bus is chosen first, and a line about it waits until the window can be shown.
+QByteArray sessionBusNote;
+
+void joinOnlyAnAnsweringSessionBus() {
+    const SessionBus bus = chooseSessionBus(qgetenv("DBUS_SESSION_BUS_ADDRESS"), qgetenv("XDG_RUNTIME_DIR"));
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address);
+    sessionBusNote = bus.note;
+}
+
+// The least of what the program needs at once: open files (the standard streams, the display's connection,
+// the event loop's notifications and both buses take about a dozen, and the libraries open more for a while)
+// and address space (about 300 MiB at its peak, most of it the threads' reserves and the libraries). Below
+// them Qt fails where it cannot say so: a window that is never painted, or a wait for a thread that never
+// starts.
+constexpr rlim_t LeastOpenFiles = 24;
+constexpr rlim_t LeastAddressSpace = rlim_t{512} << 20;
+
+void refuseTightLimits() {
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < LeastOpenFiles) {
+        endStartup(QStringLiteral("the program may open only %1 files at once (ulimit -n); it needs %2")
+                       .arg(files.rlim_cur)
+                       .arg(LeastOpenFiles));
+    }
+    for (const auto& [limit, option] : {std::pair{RLIMIT_AS, "-v"}, std::pair{RLIMIT_DATA, "-d"}}) {
+        rlimit memory{};
+        if (::getrlimit(limit, &memory) == 0 && memory.rlim_cur != RLIM_INFINITY &&
+            memory.rlim_cur < LeastAddressSpace) {
+            endStartup(QStringLiteral("the program may use only %1 KiB of memory (ulimit %2); it needs %3 KiB")
+                           .arg(memory.rlim_cur >> 10)
+                           .arg(QLatin1String(option))
+                           .arg(LeastAddressSpace >> 10));
+        }
+    }
+}
+
+// Whether Qt is told to end the program at a warning (or a critical message): such a message cannot wait.
+bool endsTheProgram(QtMsgType type) {
+    const char* variable = type == QtWarningMsg    ? "QT_FATAL_WARNINGS"
+                           : type == QtCriticalMsg ? "QT_FATAL_CRITICALS"
+                                                   : nullptr;
+    if (variable == nullptr || qEnvironmentVariableIsEmpty(variable)) {
+        return false;
+    }
+    bool number = false;
+    const int count = qEnvironmentVariableIntValue(variable, &number);
+    return !number || count != 0;
+}
+
+QString quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// A runtime folder Qt would create, or complain of, is not handed to it: Qt creates one when it is not set
+// or names a folder that is missing, warns when it is not this user's alone, and in either case falls back
+// to creating one in the temporary folder. The program needs none (the session bus is chosen by then), so
+// while the application is made Qt is given paths that are no folder for both: it creates nothing, finds
+// nothing there, and what it says of those paths is not repeated.
+constexpr char NoFolder[] = "/dev/null";
+std::optional<QByteArray> temporaryFolder;
+
+bool usableRuntimeFolder(const QByteArray& folder) {
+    struct stat info {};
+    return !folder.isEmpty() && ::lstat(folder.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::getuid() && (info.st_mode & 07777) == 0700;
+}
+
+void keepQtOutOfUnusableRuntimeFolder() {
+    if (usableRuntimeFolder(qgetenv("XDG_RUNTIME_DIR"))) {
         return;
     }
-    const QByteArray runtimeFolder = qgetenv("XDG_RUNTIME_DIR");
-    struct stat bus {};
-    if (!runtimeFolder.isEmpty() && ::lstat((runtimeFolder + "/bus").constData(), &bus) == 0 && S_ISSOCK(bus.st_mode) &&
-        bus.st_uid == ::getuid()) {
+    if (endsTheProgram(QtWarningMsg)) {
+        // Qt, told to end at its first warning, would end warning of the folder.
+        endStartup(QStringLiteral("Qt would warn that the runtime folder (XDG_RUNTIME_DIR=%1) is no folder of this "
+                                  "user's alone, and it is told to end at its first warning (QT_FATAL_WARNINGS)")
+                       .arg(quoted(qEnvironmentVariable("XDG_RUNTIME_DIR"))));
+    }
+    temporaryFolder = qgetenv("TMPDIR");
+    qputenv("XDG_RUNTIME_DIR", NoFolder);
+    qputenv("TMPDIR", NoFolder);
+}
+
+// Once the application is made, the temporary folder is the session's again.
+void restoreTemporaryFolder() {
+    if (!temporaryFolder) {
         return;
     }
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    if (temporaryFolder->isEmpty()) {
+        qunsetenv("TMPDIR");
+    } else {
+        qputenv("TMPDIR", *temporaryFolder);
+    }
+    temporaryFolder.reset();
+}
+
+bool aboutNoFolder(const QString& message) {
+    return temporaryFolder && message.startsWith(QStringLiteral("QStandardPaths: ")) &&
+           message.contains(QLatin1String(NoFolder));
 }
 
 // What Qt says while it connects to the display and the window is made, held back until it is known whether
@@ -77,16 +173,6 @@ constexpr int LeastColorDepth = 15;
 
 // The bytes of a pixel in the window's image at most: Qt paints windows of every depth in 32 bits.
 constexpr int BytesPerPixel = 4;
-
-// Start-up ends here when the window cannot be shown: one line says why, and nothing that Qt held back.
-[[noreturn]] void endStartup(const QByteArray& reason) {
-    std::fprintf(stderr, "tarvena: %s\n", reason.constData());
-    std::_Exit(1);
-}
-
-[[noreturn]] void endStartup(const QString& reason) {
-    endStartup(reason.toLocal8Bit());
-}
 
 // The platform plug-ins that show the window on a display a user sits at. The others Qt has serve no one
 // (offscreen, minimal), a framebuffer or an EGL device of the console, or anyone on the network (vnc).
@@ -107,23 +193,6 @@ void refusePlatformsWithoutAUser() {
                        "\") shows the window to no one at this computer; it is shown with \"xcb\" or \"wayland\"");
         }
     }
-}
-
-// Whether Qt is told to end the program at a warning (or a critical message): such a message cannot wait.
-bool endsTheProgram(QtMsgType type) {
-    const char* variable = type == QtWarningMsg    ? "QT_FATAL_WARNINGS"
-                           : type == QtCriticalMsg ? "QT_FATAL_CRITICALS"
-                                                   : nullptr;
-    if (variable == nullptr || qEnvironmentVariableIsEmpty(variable)) {
-        return false;
-    }
-    bool number = false;
-    const int count = qEnvironmentVariableIntValue(variable, &number);
-    return !number || count != 0;
-}
-
-QString quoted(const QString& text) {
-    return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
 // Why Qt could not start: the platform plug-in that was asked for, or the display it was to connect to.
@@ -152,6 +221,9 @@ QString startupFailure(const QString& fatal) {
 }
 
 void holdStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (aboutNoFolder(message)) {
+        return;
+    }
     if (type == QtFatalMsg) {
         // Without a display Qt would print several lines and abort with a core dump; one line says it all.
         endStartup(startupFailure(message));
@@ -217,8 +289,15 @@ void releaseStartupMessages() {
 } // namespace
 
 void prepareApplication() {
+    // A write to a display or bus that has gone away would end the program by a signal, without a word;
+    // ignored, the write fails and Qt says in one line that the connection broke.
+    std::signal(SIGPIPE, SIG_IGN);
     refusePlatformsWithoutAUser();
-    joinOnlyAnExistingSessionBus();
+    refuseTightLimits();
+    joinOnlyAnAnsweringSessionBus();
+    keepQtOutOfUnusableRuntimeFolder();
+    // The window has its own fixed style; Qt would only warn that another one asked for is not there.
+    qunsetenv("QT_STYLE_OVERRIDE");
     defaultHandler = qInstallMessageHandler(holdStartupMessage);
 }
 
@@ -227,10 +306,14 @@ void setUpApplication() {
 }
 
 void showWindow(TForm1& window) {
+    restoreTemporaryFolder();
     if (const QString problem = screenProblem(window); !problem.isEmpty()) {
         endStartup(problem);
     }
     releaseStartupMessages();
+    if (!sessionBusNote.isEmpty()) {
+        std::fprintf(stderr, "tarvena: %s\n", sessionBusNote.constData());
+    }
     if (!window.fitsScreen()) {
         const QSize least = window.leastOuterSize();
         const QRect area = window.screenWorkArea();
