@@ -6,7 +6,7 @@ BUILD_DIR := build
 SANITIZE_DIR := build-sanitize
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-RUN_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgif-dev libpng-dev fonts-liberation2
+RUN_PACKAGES := cmake ninja-build g++ qt6-base-dev libxcb1-dev qt6-qpa-plugins libgif-dev libpng-dev fonts-liberation2
 TEST_PACKAGES := $(RUN_PACKAGES) xvfb openbox xdotool x11-utils imagemagick python3 python3-pil \
     desktop-file-utils appstream dpkg-dev binutils file python3-pyatspi at-spi2-core dbus \
     valgrind locales libx11-dev libxdamage-dev

@@ -3,6 +3,7 @@
 #include "Unit1.h"
 #include "sessionbus.h"
 #include "startup.h"
+#include "windowwatch.h"
 #include "words.h"
 
 #include <QGuiApplication>
@@ -322,6 +323,9 @@ void showWindow(TForm1& window) {
                      "it stands at the top of the screen\n",
                      least.width(), least.height(), area.width(), area.height());
     }
+    auto* watch = new WindowWatch(window);
+    QCoreApplication::instance()->installNativeEventFilter(watch);
+    QObject::connect(&window, &QObject::destroyed, [watch] { delete watch; });
     window.show();
 }
 

@@ -4,7 +4,7 @@ Without a runtime folder, with one that is missing or open to every user, and wi
 there, the program shows its window, says nothing, and creates or changes no folder. Below the open files
 or the memory it needs it says so in one line and ends with status 1 before any window; at the least it
 needs, it shows the window. It ignores SIGPIPE, so that a write to a display that has gone away ends it
-with Qt's one line rather than by the signal.
+with Qt's one line rather than by the signal. When another client destroys its window, it ends.
 """
 
 import os
@@ -114,6 +114,13 @@ def main(program):
     checks = Checks()
     with Session(program) as s:
         checks.true("the program ignores SIGPIPE", ignored_signals(s.app.pid) & (1 << (SIGPIPE - 1)) != 0)
+        # Another client destroys the window: the program ends as when its window is closed.
+        s.xdotool("windowclose", s.window)
+        try:
+            checks.equal("exit status once another client destroys the window", s.wait_for_exit(timeout=20), 0)
+        except HarnessError as error:
+            checks.true("the program ends once another client destroys its window: %s" % error, False)
+        checks.equal("what the program said as its window was destroyed", s.program_output(), "")
     scratch = tempfile.mkdtemp(prefix="tarvena-settings-")
     try:
         runtime_folders(program, checks, scratch)
