@@ -10,7 +10,7 @@ BENCH_DIR := build-release
 HARNESS := PYTHONPATH=tests/harness
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-RUN_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-liberation2
+RUN_PACKAGES := cmake ninja-build g++ qt6-base-dev libxcb1-dev qt6-qpa-plugins fonts-liberation2
 # The picture generator, which the tests run, draws with giflib and libpng; the program needs neither.
 TEST_PACKAGES := $(RUN_PACKAGES) libgif-dev libpng-dev xvfb openbox xdotool x11-utils imagemagick python3 python3-pil \
     desktop-file-utils appstream dpkg-dev binutils file python3-pyatspi at-spi2-core dbus \

@@ -1,9 +1,12 @@
 #include "programstart.h"
 
 #include "Unit1.h"
+#include "sessionbus.h"
 #include "startup.h"
+#include "windowwatch.h"
 #include "words.h"
 
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QWidget>
@@ -11,10 +14,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,37 +62,51 @@ constexpr toolkit::Words WindowWords{
     .qtWords = QtWordsInRussian,
 };
 
-// Qt's accessibility bridge asks for the session bus as soon as anything checks whether a screen reader
-// listens. Where there is none, the D-Bus library would launch one of its own: a bus daemon that outlives
-// the program and its address written under the home folder. The program joins a bus that exists and
-// starts none. The library finds one by the address it is given or else by the bus socket in the runtime
-// folder, which it takes only when it is a socket of this user's; where neither is there, the address is
-// set to one that names no transport, so the library connects nowhere and the bridge stays off.
-void joinOnlyAnExistingSessionBus() {
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-        return;
-    }
-    const QByteArray runtimeFolder = qgetenv("XDG_RUNTIME_DIR");
-    struct stat bus {};
-    if (!runtimeFolder.isEmpty() && ::lstat((runtimeFolder + "/bus").constData(), &bus) == 0 && S_ISSOCK(bus.st_mode) &&
-        bus.st_uid == ::getuid()) {
-        return;
-    }
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+// Start-up ends here when the window cannot be shown: one line says why, and nothing that Qt held back.
+[[noreturn]] void endStartup(const QByteArray& reason) {
+    std::fprintf(stderr, "tarvena: %s\n", reason.constData());
+    std::_Exit(1);
 }
 
-// What Qt says while it connects to the display and the window is made, held back until it is known whether
-// the window can be shown.
-std::vector<std::pair<QtMsgType, QString>> startupMessages;
-QtMessageHandler defaultHandler = nullptr;
-
-// The least colour depth the window is drawn at: Qt has no image format for fewer bits, and paints nothing.
-constexpr int LeastColorDepth = 15;
-
-// Start-up ends here when the window cannot be shown: one line says why, and nothing that Qt held back.
 [[noreturn]] void endStartup(const QString& reason) {
-    std::fprintf(stderr, "tarvena: %s\n", reason.toLocal8Bit().constData());
-    std::_Exit(1);
+    endStartup(reason.toLocal8Bit());
+}
+
+// Qt's accessibility bridge asks for the session bus as soon as anything checks whether a screen reader
+// listens; the bus is chosen first, and a line about it waits until the window can be shown.
+QByteArray sessionBusNote;
+
+void joinOnlyAnAnsweringSessionBus() {
+    const SessionBus bus = chooseSessionBus(qgetenv("DBUS_SESSION_BUS_ADDRESS"), qgetenv("XDG_RUNTIME_DIR"));
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address);
+    sessionBusNote = bus.note;
+}
+
+// The least of what the program needs at once: open files (the standard streams, the display's connection,
+// the event loop's notifications and both buses take about a dozen, and the libraries open more for a while)
+// and address space (about 300 MiB at its peak, most of it the threads' reserves and the libraries). Below
+// them Qt fails where it cannot say so: a window that is never painted, or a wait for a thread that never
+// starts.
+constexpr rlim_t LeastOpenFiles = 24;
+constexpr rlim_t LeastAddressSpace = rlim_t{512} << 20;
+
+void refuseTightLimits() {
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < LeastOpenFiles) {
+        endStartup(QStringLiteral("the program may open only %1 files at once (ulimit -n); it needs %2")
+                       .arg(files.rlim_cur)
+                       .arg(LeastOpenFiles));
+    }
+    for (const auto& [limit, option] : {std::pair{RLIMIT_AS, "-v"}, std::pair{RLIMIT_DATA, "-d"}}) {
+        rlimit memory{};
+        if (::getrlimit(limit, &memory) == 0 && memory.rlim_cur != RLIM_INFINITY &&
+            memory.rlim_cur < LeastAddressSpace) {
+            endStartup(QStringLiteral("the program may use only %1 KiB of memory (ulimit %2); it needs %3 KiB")
+                           .arg(memory.rlim_cur >> 10)
+                           .arg(QLatin1String(option))
+                           .arg(LeastAddressSpace >> 10));
+        }
+    }
 }
 
 // Whether Qt is told to end the program at a warning (or a critical message): such a message cannot wait.
@@ -103,6 +124,85 @@ bool endsTheProgram(QtMsgType type) {
 
 QString quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// A runtime folder Qt would create, or complain of, is not handed to it: Qt creates one when it is not set
+// or names a folder that is missing, warns when it is not this user's alone, and in either case falls back
+// to creating one in the temporary folder. The program needs none (the session bus is chosen by then), so
+// while the application is made Qt is given paths that are no folder for both: it creates nothing, finds
+// nothing there, and what it says of those paths is not repeated.
+constexpr char NoFolder[] = "/dev/null";
+std::optional<QByteArray> temporaryFolder;
+
+bool usableRuntimeFolder(const QByteArray& folder) {
+    struct stat info {};
+    return !folder.isEmpty() && ::lstat(folder.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::getuid() && (info.st_mode & 07777) == 0700;
+}
+
+void keepQtOutOfUnusableRuntimeFolder() {
+    if (usableRuntimeFolder(qgetenv("XDG_RUNTIME_DIR"))) {
+        return;
+    }
+    if (endsTheProgram(QtWarningMsg)) {
+        // Qt, told to end at its first warning, would end warning of the folder.
+        endStartup(QStringLiteral("Qt would warn that the runtime folder (XDG_RUNTIME_DIR=%1) is no folder of this "
+                                  "user's alone, and it is told to end at its first warning (QT_FATAL_WARNINGS)")
+                       .arg(quoted(qEnvironmentVariable("XDG_RUNTIME_DIR"))));
+    }
+    temporaryFolder = qgetenv("TMPDIR");
+    qputenv("XDG_RUNTIME_DIR", NoFolder);
+    qputenv("TMPDIR", NoFolder);
+}
+
+// Once the application is made, the temporary folder is the session's again.
+void restoreTemporaryFolder() {
+    if (!temporaryFolder) {
+        return;
+    }
+    if (temporaryFolder->isEmpty()) {
+        qunsetenv("TMPDIR");
+    } else {
+        qputenv("TMPDIR", *temporaryFolder);
+    }
+    temporaryFolder.reset();
+}
+
+bool aboutNoFolder(const QString& message) {
+    return temporaryFolder && message.startsWith(QStringLiteral("QStandardPaths: ")) &&
+           message.contains(QLatin1String(NoFolder));
+}
+
+// What Qt says while it connects to the display and the window is made, held back until it is known whether
+// the window can be shown.
+std::vector<std::pair<QtMsgType, QString>> startupMessages;
+QtMessageHandler defaultHandler = nullptr;
+
+// The least colour depth the window is drawn at: Qt has no image format for fewer bits, and paints nothing.
+constexpr int LeastColorDepth = 15;
+
+// The bytes of a pixel in the window's image at most: Qt paints windows of every depth in 32 bits.
+constexpr int BytesPerPixel = 4;
+
+// The platform plug-ins that show the window on a display a user sits at. The others Qt has serve no one
+// (offscreen, minimal), a framebuffer or an EGL device of the console, or anyone on the network (vnc).
+bool showsToAUser(QByteArrayView platform) {
+    const qsizetype options = platform.indexOf(':');
+    const QByteArrayView name = options < 0 ? platform : platform.first(options);
+    return name == "xcb" || name.startsWith("wayland");
+}
+
+// Qt would start the plug-in asked for before anything could check it, and a plug-in such as vnc opens a
+// server at once; so the names are checked first. The line repeats the setting byte for byte, as it was
+// given in the locale's encoding.
+void refusePlatformsWithoutAUser() {
+    const QByteArray asked = qgetenv("QT_QPA_PLATFORM");
+    for (const QByteArray& platform : asked.split(';')) {
+        if (!platform.isEmpty() && !showsToAUser(platform)) {
+            endStartup("the platform plug-in \"" + platform + "\" (QT_QPA_PLATFORM=\"" + asked +
+                       "\") shows the window to no one at this computer; it is shown with \"xcb\" or \"wayland\"");
+        }
+    }
 }
 
 // Why Qt could not start: the platform plug-in that was asked for, or the display it was to connect to.
@@ -131,6 +231,9 @@ QString startupFailure(const QString& fatal) {
 }
 
 void holdStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (aboutNoFolder(message)) {
+        return;
+    }
     if (type == QtFatalMsg) {
         // Without a display Qt would print several lines and abort with a core dump; one line says it all.
         endStartup(startupFailure(message));
@@ -145,6 +248,10 @@ void holdStartupMessage(QtMsgType type, const QMessageLogContext& context, const
 // Why the window's screen cannot show it, or nothing.
 QString screenProblem(const QWidget& window) {
     const QScreen* screen = window.screen();
+    if (screen == nullptr) {
+        return QStringLiteral("the platform plug-in %1 offers no screen to show the window on")
+            .arg(quoted(QGuiApplication::platformName()));
+    }
     // A scale of 0, below 0, not a number, or so far out that the screen has no size left or more than a
     // widget can have.
     const qreal scale = screen->devicePixelRatio();
@@ -154,14 +261,23 @@ QString screenProblem(const QWidget& window) {
         const long long length = static_cast<long long>(last) - first + 1;
         return length > 0 && length <= QWIDGETSIZE_MAX;
     };
-    // A window less than half a pixel high or wide is drawn as none.
-    const qreal least = std::min(window.minimumWidth(), window.minimumHeight()) * scale;
+    // A scale at which a line of the window's text is less than a pixel high leaves nothing of the window
+    // to read, and one at which the window's image at its largest has more bytes than an int counts cannot
+    // be painted: Qt's raster engine counts the bytes of an image it draws into with an int.
+    const qreal line = window.fontMetrics().height() * scale;
+    const qreal largestImage = window.maximumWidth() * scale * window.maximumHeight() * scale * BytesPerPixel;
     if (!std::isfinite(scale) || scale <= 0 || !measurable(geometry.left(), geometry.right()) ||
-        !measurable(geometry.top(), geometry.bottom()) || !(least >= 0.5)) {
-        const QString asked = qEnvironmentVariable("QT_SCALE_FACTOR");
+        !measurable(geometry.top(), geometry.bottom()) || !(line >= 1) ||
+        !(largestImage <= std::numeric_limits<int>::max())) {
+        QStringList settings;
+        for (const char* setting : {"QT_SCALE_FACTOR", "QT_FONT_DPI"}) {
+            if (const QString asked = qEnvironmentVariable(setting); !asked.isEmpty()) {
+                settings << QStringLiteral("%1=%2").arg(QLatin1String(setting), quoted(asked));
+            }
+        }
         return QStringLiteral("no window can be shown at a scale factor of %1%2")
             .arg(scale)
-            .arg(asked.isEmpty() ? QString() : QStringLiteral(" (QT_SCALE_FACTOR=%1)").arg(quoted(asked)));
+            .arg(settings.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(settings.join(QStringLiteral(", "))));
     }
     if (screen->depth() < LeastColorDepth) {
         return QStringLiteral("the screen has %1-bit colour; the window needs %2-bit colour or more")
@@ -183,7 +299,15 @@ void releaseStartupMessages() {
 } // namespace
 
 void prepareApplication() {
-    joinOnlyAnExistingSessionBus();
+    // A write to a display or bus that has gone away would end the program by a signal, without a word;
+    // ignored, the write fails and Qt says in one line that the connection broke.
+    std::signal(SIGPIPE, SIG_IGN);
+    refusePlatformsWithoutAUser();
+    refuseTightLimits();
+    joinOnlyAnAnsweringSessionBus();
+    keepQtOutOfUnusableRuntimeFolder();
+    // The window has its own fixed style; Qt would only warn that another one asked for is not there.
+    qunsetenv("QT_STYLE_OVERRIDE");
     defaultHandler = qInstallMessageHandler(holdStartupMessage);
 }
 
@@ -192,10 +316,14 @@ void setUpApplication() {
 }
 
 void showWindow(TForm1& window) {
+    restoreTemporaryFolder();
     if (const QString problem = screenProblem(window); !problem.isEmpty()) {
         endStartup(problem);
     }
     releaseStartupMessages();
+    if (!sessionBusNote.isEmpty()) {
+        std::fprintf(stderr, "tarvena: %s\n", sessionBusNote.constData());
+    }
     if (!window.fitsScreen()) {
         const QSize least = window.leastOuterSize();
         const QRect area = window.screenWorkArea();
@@ -204,6 +332,9 @@ void showWindow(TForm1& window) {
                      "it stands at the top of the screen\n",
                      least.width(), least.height(), area.width(), area.height());
     }
+    auto* watch = new WindowWatch(window);
+    QCoreApplication::instance()->installNativeEventFilter(watch);
+    QObject::connect(&window, &QObject::destroyed, [watch] { delete watch; });
     window.show();
 }
 

@@ -7,8 +7,10 @@ class TForm1;
 
 namespace start {
 
-// The program joins only a session bus that is already there, and what Qt says while it connects to the
-// display is held back until it is known whether the window can be shown.
+// Before Qt starts anything: the platform plug-ins that show the window to no one at this computer and limits
+// too tight to run in are refused in one line; the program joins only a session bus that is there and
+// answers, and keeps Qt out of a runtime folder it would create or complain of; what Qt says while it
+// connects to the display is held back until it is known whether the window can be shown.
 void prepareApplication();
 
 // The process-wide set-up, once the application object exists and before the first control is made: the

@@ -56,7 +56,9 @@ bool Form::fitsScreen() const {
 }
 
 QRect Form::screenWorkArea() const {
-    return screen()->availableGeometry();
+    // A platform may have no screen at all (a framebuffer that is not there): then there is no work area.
+    const QScreen* shownOn = screen();
+    return shownOn != nullptr ? shownOn->availableGeometry() : QRect();
 }
 
 QWidget* Form::controlAtPos(QPoint clientPos) const {

@@ -67,10 +67,13 @@ def _free_display():
 
 
 class Session:
-    def __init__(self, program, screen="1280x1024x24", env=None):
+    def __init__(self, program, screen="1280x1024x24", env=None, drop=(), preexec_fn=None):
         self.program = program
         self.screen = screen
         self.extra_env = env or {}
+        # Variables of the session the program is started without, and what runs in its process first.
+        self.drop = drop
+        self.preexec_fn = preexec_fn
         self.processes = []
         self.app = None
         self.window = None
@@ -125,11 +128,11 @@ class Session:
               10, "openbox")
 
     def start_program(self):
-        env = dict(self.env, **self.extra_env)
+        env = {k: v for k, v in dict(self.env, **self.extra_env).items() if k not in self.drop}
         # The program's output goes to a file: a pipe nobody reads would stop it once full.
         self.app_output = open(os.path.join(self.workdir, "program-output.txt"), "w+b")
         self.app = subprocess.Popen([self.program], env=env, start_new_session=True,
-                                    stdout=self.app_output, stderr=subprocess.STDOUT)
+                                    stdout=self.app_output, stderr=subprocess.STDOUT, preexec_fn=self.preexec_fn)
         self.processes.append(self.app)
         self.window = _wait(self._find_window, 15, "the program's window")
         # The window is mapped; wait until the frame has settled and the first paint is done.

@@ -55,15 +55,23 @@ def main(program):
         verify_ends_in_one_line(checks, "an 8-bit screen", d.run_to_end({}), "8-bit colour")
 
     with EndingDisplay(program) as d:
-        for platform in ("foo", "wayland", "eglfs"):
-            outcome = d.run_to_end({"QT_QPA_PLATFORM": platform})
+        # Plug-ins that are missing or cannot start, and those that show the window to no one at this
+        # computer: no screen at all, a console framebuffer, or a server open to the network (which must not
+        # even start listening). The name comes back as it was given, here in UTF-8.
+        for platform in ("foo", "wayland", "eglfs", "vnc", "offscreen", "minimal", "linuxfb", "xcb;vnc", "тест"):
+            outcome = d.run_to_end({"QT_QPA_PLATFORM": platform, "LC_ALL": "C.UTF-8"})
             verify_ends_in_one_line(checks, "QT_QPA_PLATFORM=" + platform, outcome, '"%s"' % platform,
                                     "platform plug-in")
             checks.true("the line with %s does not blame the display: %r" % (platform, outcome[1]),
                         "display" not in " ".join(outcome[1]))
-        for scale in ("0", "-1", "nan", "inf", "-inf", "1e300", "0.0001"):
-            verify_ends_in_one_line(checks, "QT_SCALE_FACTOR=" + scale, d.run_to_end({"QT_SCALE_FACTOR": scale}),
-                                    "scale factor", '"%s"' % scale)
+        # Scales that leave no window, or none whose text can be read (0.001 leaves a window of a pixel),
+        # and those at which the window's image grows past what Qt can paint into: the font resolution sets
+        # the scale too.
+        for setting, scale in [("QT_SCALE_FACTOR", value) for value in
+                               ("0", "-1", "nan", "inf", "-inf", "1e300", "0.0001", "0.001", "27", "40", "60",
+                                "100")] + [("QT_FONT_DPI", "5000")]:
+            verify_ends_in_one_line(checks, "%s=%s" % (setting, scale), d.run_to_end({setting: scale}),
+                                    "scale factor", '%s="%s"' % (setting, scale))
         # Told to end at its first warning, without a runtime folder to warn about: the warning is said
         # before Qt ends the program.
         status, lines = d.run_to_end({"QT_FATAL_WARNINGS": "1"}, drop=("XDG_RUNTIME_DIR",))

@@ -8,6 +8,7 @@ a machine without the real one too; where the real one is installed, the bus it 
 process left behind and a .dbus folder in the home folder."""
 
 import os
+import socket
 import sys
 import time
 
@@ -102,8 +103,44 @@ def with_a_bus_in_the_runtime_folder(program, checks):
         finish(checks, s, "with the bus in the runtime folder", environment, record, count_processes=False)
 
 
+def a_bus_the_library_would_launch(program, checks):
+    """An address that asks the D-Bus library to launch a bus: the program starts none, as without a bus."""
+    session = Session(program, env={"DBUS_SESSION_BUS_ADDRESS": "autolaunch:"})
+    environment, record = prepare(session.workdir)
+    session.extra_env.update(environment)
+    with session as s:
+        finish(checks, s, "with autolaunch:", environment, record)
+
+
+def a_bus_that_keeps_silent(program, checks):
+    """A bus that accepts the connection and never answers: the program waits for it about a second, then
+    shows its window without access for screen readers, and says so in one line."""
+    listening = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    session = Session(program)
+    path = os.path.join(session.workdir, "silent-bus")
+    listening.bind(path)
+    listening.listen(8)
+    session.extra_env = {"DBUS_SESSION_BUS_ADDRESS": "unix:path=" + path}
+    try:
+        with session as s:
+            said = s.program_output().splitlines()
+            checks.equal("with a silent bus: lines said, from %r" % said[:3], len(said), 1)
+            checks.true("with a silent bus: the line names the bus: %r" % said,
+                        bool(said) and path in said[0] and "does not answer" in said[0])
+            before = s.screenshot()
+            s.click_tile(24)
+            checks.true("with a silent bus: the window answers a click",
+                        s.settled_screenshot(differs_from=before).tobytes() != before.tobytes())
+    except HarnessError as error:
+        checks.true("with a silent bus the window shows: %s" % error, False)
+    finally:
+        listening.close()
+
+
 def main(program):
     checks = Checks()
+    a_bus_that_keeps_silent(program, checks)
+    a_bus_the_library_would_launch(program, checks)
     without_a_bus(program, checks)
     with_a_bus_in_the_runtime_folder(program, checks)
     checks.finish()
