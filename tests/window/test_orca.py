@@ -115,13 +115,17 @@ def main(program):
         s.move_pointer(*NEUTRAL_POINT)
         time.sleep(1.5)
         heard["a click on tile 24"] = s.said()[before:]
+        before = len(s.said())
+        s.click(*tile_point(22, REVERSAL_START))
+        s.move_pointer(*NEUTRAL_POINT)
+        time.sleep(1.5)
+        heard["a second click, on tile 22"] = s.said()[before:]
         heard["End on the page"] = s.press("End")
         heard["Tab to the recognition"] = s.press("Tab")
         heard["Down in it"] = s.press("Down")
         for what, text in heard.items():
             print("--- %s ---\n%s" % (what, text.strip()))
         entry = entries[24]
-        lines = [line for line in entry["recognition"].split("\r\n") if line.strip()]
 
         def spoken(text):
             # The speech server reads the punctuation out; words are compared.
@@ -142,8 +146,11 @@ def main(program):
         heard_in("Ctrl+Tab again", "Разворотные модели page tab")
         heard_in("a click on tile 24", "Разворотные модели panel")
         heard_in("a click on tile 24", "%s Смысл %s" % (entry["title"], entry["signal"]))
+        second = entries[22]
+        heard_in("a second click, on tile 22", "notification %s Смысл %s" % (second["title"], second["signal"]))
         heard_in("Tab to the recognition", "Распознование модели")
-        checks.true("Orca read a recognition line of tile 24",
+        lines = [line for line in second["recognition"].split("\r\n") if line.strip()]
+        checks.true("Orca read a recognition line of tile 22",
                     any(spoken(line)[:40] in spoken(heard["Tab to the recognition"] + heard["Down in it"])
                         for line in lines))
         dropped = [line for line in s.log().splitlines() if DROPPED.search(line)]
