@@ -501,7 +501,8 @@ private slots:
     }
 
     // A page's scroll box, which holds the focus after a click, tells what the detail pane shows: the title
-    // and the signal, read from the pane's labels each time, nothing before the first selection.
+    // and the signal, read from the pane's labels each time, nothing before the first selection; so does its
+    // notice.
     void pageBoxesDescribeTheSelection_data() { support::addTileRows(); }
 
     void pageBoxesDescribeTheSelection() {
@@ -516,10 +517,22 @@ private slots:
             QCOMPARE(accessible(form->pageBox(each))->text(QAccessible::Description), said);
         }
         QCOMPARE(form->focusWidget(), form->pageBox(page));
-        QVERIFY(accessible(form->pageBox(page))->state().focused);
+        QAccessibleInterface* box = accessible(form->pageBox(page));
+        QVERIFY(box->state().focused);
+        // Its last child is the notice it raises when a selection leaves the focus on it: a notification that
+        // says the same, never on the screen, so that a review of the window passes it by.
+        QAccessibleInterface* notice = box->child(box->childCount() - 1);
+        QVERIFY(notice != nullptr);
+        QCOMPARE(notice->role(), QAccessible::Notification);
+        QCOMPARE(notice->parent(), box);
+        QCOMPARE(box->indexOfChild(notice), box->childCount() - 1);
+        QCOMPARE(notice->text(QAccessible::Name), said);
+        QVERIFY(notice->state().invisible);
+        QVERIFY(notice->rect().isEmpty());
         form->Label1->setText(QStringLiteral("Другая"));
-        QCOMPARE(accessible(form->pageBox(page))->text(QAccessible::Description),
+        QCOMPARE(box->text(QAccessible::Description),
                  QStringLiteral("Другая, Смысл: ") + textOf(catalogue::EntryOf(tile).signal));
+        QCOMPARE(notice->text(QAccessible::Name), box->text(QAccessible::Description));
         // The detail pane itself has no description of its own.
         QCOMPARE(accessible(form->ScrollBox1)->text(QAccessible::Description), QString());
     }

@@ -4,12 +4,14 @@
 #include "ink.h"
 #include "label.h"
 #include "memo.h"
+#include "pagecontrol.h"
 #include "picture.h"
 #include "pictures.h"
 #include "processfigures.h"
 #include "scrollbox.h"
 #include "startup.h"
 #include "storedpicture.h"
+#include "tabsheet.h"
 #include "words.h"
 
 #include <QPainter>
@@ -32,8 +34,10 @@
 
 using toolkit::Label;
 using toolkit::Memo;
+using toolkit::PageControl;
 using toolkit::Picture;
 using toolkit::ScrollBox;
+using toolkit::TabSheet;
 
 namespace {
 
@@ -400,6 +404,28 @@ private slots:
         QCOMPARE(action->localizedActionDescription(press), QStringLiteral("SELECT IT"));
         QCOMPARE(action->localizedActionName(focus), QStringLiteral("SHOW"));
         QCOMPARE(action->localizedActionDescription(focus), QStringLiteral("SCROLL TO IT"));
+    }
+
+    // What a screen reader calls a page tab's one action and says it does: the words given, on every tab;
+    // the action is the one that brings the tab's page in front.
+    void tabActionInTheGivenWords() {
+        PageControl pages;
+        pages.addPage(QStringLiteral("First"));
+        TabSheet* second = pages.addPage(QStringLiteral("Second"));
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&pages);
+        QCOMPARE(list->childCount(), 2);
+        const QString press = QAccessibleActionInterface::pressAction();
+        for (int index = 0; index < list->childCount(); ++index) {
+            QAccessibleActionInterface* action = list->child(index)->actionInterface();
+            QVERIFY(action != nullptr);
+            QCOMPARE(action->actionNames(), QStringList{press});
+            QCOMPARE(action->localizedActionName(press), QStringLiteral("OPEN"));
+            QCOMPARE(action->localizedActionDescription(press), QStringLiteral("SHOW ITS PAGE"));
+            QCOMPARE(action->localizedActionName(QAccessibleActionInterface::setFocusAction()), QString());
+        }
+        QVERIFY(pages.activePage() != second);
+        list->child(1)->actionInterface()->doAction(press);
+        QCOMPARE(pages.activePage(), second);
     }
 
     // A box of 104 x 104 pixels shows 100 x 100 inside its two-pixel border: over a fixed range of 1000 its

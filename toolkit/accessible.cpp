@@ -58,18 +58,62 @@ public:
         : QAccessibleWidget(form, QAccessible::Window) {}
 };
 
+QString descriptionOf(const ScrollBox* box) {
+    if (!box->accessibleDescription().isEmpty()) {
+        return box->accessibleDescription();
+    }
+    return box->describe ? box->describe() : QString();
+}
+
+// What a scroll box raises to have its description heard again: a notification that never shows on the
+// screen, the box's last accessible child, which says the box's description as its name.
+class AccessibleBoxNotice final : public QAccessibleInterface {
+public:
+    explicit AccessibleBoxNotice(ScrollBox* box)
+        : box_(box) {}
+
+    bool isValid() const override { return !box_.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return isValid() ? parent()->window() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(box_.data()); }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Name && isValid() ? descriptionOf(box_.data()) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.invalid = !isValid();
+        state.invisible = true;
+        return state;
+    }
+
+private:
+    QPointer<ScrollBox> box_;
+};
+
 // A scroll box is a pane under its given name (Qt's bridge has no role it would pass on as a scroll pane,
 // and the frame Qt makes of a bare box would be read as a window of its own); its description is what its
-// owner has it say.
+// owner has it say. After its own children comes its notice.
 class AccessibleScrollBox final : public QAccessibleWidget {
 public:
     explicit AccessibleScrollBox(ScrollBox* box)
         : QAccessibleWidget(box, QAccessible::Pane) {}
 
+    ~AccessibleScrollBox() override {
+        if (notice_ != 0) {
+            QAccessible::deleteAccessibleInterface(notice_);
+        }
+    }
+
     QString text(QAccessible::Text kind) const override {
-        const auto* box = static_cast<const ScrollBox*>(widget());
-        if (kind == QAccessible::Description && box->accessibleDescription().isEmpty()) {
-            return box->describe ? box->describe() : QString();
+        if (kind == QAccessible::Description) {
+            return descriptionOf(static_cast<const ScrollBox*>(widget()));
         }
         return QAccessibleWidget::text(kind);
     }
@@ -81,6 +125,30 @@ public:
         markScrolledOut(widget(), state);
         return state;
     }
+
+    int childCount() const override { return QAccessibleWidget::childCount() + 1; }
+
+    QAccessibleInterface* child(int index) const override {
+        return index == noticeIndex() ? notice() : QAccessibleWidget::child(index);
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child != nullptr && child == notice() ? noticeIndex() : QAccessibleWidget::indexOfChild(child);
+    }
+
+    int noticeIndex() const { return QAccessibleWidget::childCount(); }
+
+private:
+    QAccessibleInterface* notice() const {
+        if (notice_ == 0) {
+            auto* made = new AccessibleBoxNotice(static_cast<ScrollBox*>(widget()));
+            notice_ = QAccessible::registerAccessibleInterface(made);
+            return made;
+        }
+        return QAccessible::accessibleInterface(notice_);
+    }
+
+    mutable QAccessible::Id notice_ = 0;
 };
 
 // A label is read as its text.
@@ -153,8 +221,8 @@ public:
 
     void doAction(const QString& name) override {
         auto* picture = static_cast<Picture*>(widget());
-        if (name == QAccessibleActionInterface::pressAction() && picture->OnClick) {
-            picture->OnClick();
+        if (name == QAccessibleActionInterface::pressAction()) {
+            picture->click();
         } else if (name == QAccessibleActionInterface::setFocusAction()) {
             bringIntoView(picture);
         }
@@ -657,6 +725,21 @@ QAccessibleInterface* createInterface(const QString&, QObject* object) {
 void installAccessibleInterfaces(const Words& words) {
     actionWords = words;
     QAccessible::installFactory(createInterface);
+}
+
+void retellFocus(QWidget* focus) {
+    auto* box = qobject_cast<ScrollBox*>(focus);
+    if (box == nullptr || !QAccessible::isActive() || descriptionOf(box).isEmpty()) {
+        return;
+    }
+    auto* accessible = dynamic_cast<AccessibleScrollBox*>(QAccessible::queryAccessibleInterface(box));
+    if (accessible == nullptr) {
+        return;
+    }
+    // A screen reader announces a notification as it shows, wherever the focus stands.
+    QAccessibleEvent event(box, QAccessible::ObjectShow);
+    event.setChild(accessible->noticeIndex());
+    QAccessible::updateAccessibility(&event);
 }
 
 } // namespace toolkit

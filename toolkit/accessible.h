@@ -6,10 +6,17 @@
 
 #include "words.h"
 
+class QWidget;
+
 namespace toolkit {
 
 // Installs the toolkit's accessible interfaces with Qt, a picture's press action worded as given. Call it
 // before the first control is created.
 void installAccessibleInterfaces(const Words& words);
+
+// Has a screen reader hear again what the focused control holds, after a change that left the focus where it
+// was and so sent no focus change to carry it: a scroll box raises its description as a notification of its
+// own. Other controls tell nothing.
+void retellFocus(QWidget* focus);
 
 } // namespace toolkit

@@ -1,8 +1,12 @@
 #include "picture.h"
 
+#include "accessible.h"
+
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 
 namespace toolkit {
 
@@ -35,8 +39,19 @@ void Picture::mouseReleaseEvent(QMouseEvent* event) {
     }
     const bool click = pressed_ && rect().contains(event->position().toPoint());
     pressed_ = false;
-    if (click && OnClick) {
-        OnClick();
+    if (click) {
+        this->click();
+    }
+}
+
+void Picture::click() {
+    if (!OnClick) {
+        return;
+    }
+    const QPointer<QWidget> focusBefore = QApplication::focusWidget();
+    OnClick();
+    if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && focus == focusBefore) {
+        retellFocus(focus);
     }
 }
 

@@ -33,6 +33,11 @@ public:
     // Runs on a left-button click: pressed and released over the picture.
     std::function<void()> OnClick;
 
+    // What a click does: runs the click handler, if there is one. A screen reader speaks of a control as the
+    // focus comes to it; a handler that leaves the focus where it was, as a second click on a page leaves it
+    // on the page's box, has the focused control tell again what it holds.
+    void click();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -412,6 +412,18 @@ def main(program):
             checks.true("the reversal page's box holds the focus", reversal.getState().contains(pyatspi.STATE_FOCUSED))
             checks.equal("what the focused box says of the selection", reversal.description,
                          "%s, Смысл: %s" % (entries[24]["title"], entries[24]["signal"]))
+        # A second click on the focused page leaves the focus where it was, so no focus change tells of it:
+        # the box raises its notice, which says the new selection.
+        heard.clear()
+        select(22)
+        listen()
+        notices = [source for kind, detail, source in heard
+                   if kind.endswith("showing") and detail == 1 and source.getRole() == pyatspi.ROLE_NOTIFICATION]
+        checks.equal("what the notice of a second click says", [notice.name for notice in notices],
+                     ["%s, Смысл: %s" % (entries[22]["title"], entries[22]["signal"])])
+        checks.true("the notice is the focused box's", bool(notices) and notices[0].parent == reversal)
+        checks.true("the notice never shows on the screen",
+                    bool(notices) and not notices[0].getState().contains(pyatspi.STATE_SHOWING))
         # End on the focused page scrolls it to its bottom: the last tiles come into view and say so, the
         # first ones leave it.
         checks.true("tile 67 is out of view at first", not showing(67))

@@ -3,9 +3,10 @@
 The session has its own buses (as the AT-SPI test has them), a speech server whose one output module writes
 each utterance to a file instead of a sound card, and Orca with preferences of its own in the session's
 folder, in the desktop keyboard layout. The test starts the program, hears it, Tabs through the controls,
-turns the pages by keys, scrolls a page by keys to a tile beyond the first screen, has Orca activate it,
-reads the title, the signal and a recognition line, and reads the help page's legend; then it asserts on
-what Orca said, and that Orca's log shows no focus or caret event dropped.
+turns the pages by keys, reviews the page in front line by line with Orca's flat review and has Orca click
+a tile there, then a tile of another line, hears each selection's title and signal and the mark of the
+selected tile, scrolls the page by keys and reads a recognition line; then it asserts on what Orca said,
+that Orca's click worked at its first try, and that Orca's log shows no focus or caret event dropped.
 
 Where Orca or the speech server is not installed, the test says so and ends with code 77 (skipped).
 """
@@ -17,13 +18,25 @@ import subprocess
 import sys
 import time
 
-from harness import Checks, _wait, tile_point
-from test_atspi import NEUTRAL_POINT, REVERSAL_START, AccessibleSession, read_catalogue
+from harness import Checks, _wait
+from test_atspi import AccessibleSession, read_catalogue
 
 SKIPPED = 77
 SPEECH_MODULE = "/usr/lib/speech-dispatcher-modules/sd_generic"
 # What Orca logs when it drops an event because it takes its source for an inactive window.
 DROPPED = re.compile(r"lacks state active|Could not process object|bad content sent to speak")
+# Orca as Debian starts it, but one of its own: the orca command allows a user one Orca, found by its process
+# name, and with --replace kills every other one the user runs, on any display. The session's Orca keeps the
+# interpreter's name and asks for no other, so that sessions side by side leave each other's Orca alone.
+ORCA_LAUNCH = """
+import sys
+launcher = {"__name__": "orca_of_the_session"}
+exec(compile(open("/usr/bin/orca").read(), "/usr/bin/orca", "exec"), launcher)
+launcher["setProcessName"] = lambda name: None
+launcher["otherOrcas"] = lambda: []
+sys.argv[0] = "orca"
+sys.exit(launcher["main"]())
+"""
 
 
 class OrcaSession(AccessibleSession):
@@ -61,7 +74,7 @@ class OrcaSession(AccessibleSession):
         self._log_spawn("speech-dispatcher", ["speech-dispatcher", "-s", "-t", "0", "-C", speechd, "-c",
                                               "unix_socket", "-S", socket, "-L", self.workdir])
         _wait(lambda: os.path.exists(socket), 10, "the speech server")
-        self._log_spawn("orca", ["orca", "--replace", "--debug-file=" + self.orca_log])
+        self._log_spawn("orca", ["/usr/bin/python3", "-c", ORCA_LAUNCH, "--debug-file=" + self.orca_log])
         _wait(lambda: os.path.exists(self.orca_log) and "Screen reader on" in self.log(), 30, "Orca")
 
     def _log_spawn(self, name, args):
@@ -85,13 +98,29 @@ class OrcaSession(AccessibleSession):
             return speech.read()
 
     def press(self, *keys, wait=1.0):
-        """Keys as a user presses them; returns what Orca said in the time after them."""
+        """Keys as a user presses them, each held a moment as a finger holds it (a key released at once would
+        reach the accessibility registry while Orca still acts on its press); returns what Orca said in the
+        time after them."""
         before = len(self.said())
         for key in keys:
-            self.xdotool("key", "--clearmodifiers", key)
+            self.xdotool("keydown", "--clearmodifiers", key)
+            time.sleep(0.12)
+            self.xdotool("keyup", key)
             time.sleep(0.3)
         time.sleep(wait)
         return self.said()[before:]
+
+    def review_to(self, words, lines=30):
+        """Orca's flat review, line by line down from the current one, to the line that holds these words;
+        returns what Orca said of the lines, or None where no line holds them."""
+        line = self.press("KP_Up", wait=0.4)
+        said = line
+        for _ in range(lines):
+            if words in line:
+                return said
+            line = self.press("KP_Page_Up", wait=0.4)
+            said += line
+        return None
 
 
 def main(program):
@@ -105,23 +134,26 @@ def main(program):
         _wait(lambda: "Распознование модели" in s.said(), 20, "Orca to read the window")
         time.sleep(1)
         heard = {"start": s.said()}
+        # Orca's flat review to a line of tiles, and its left click on the first of them.
+        first, second = entries[24], entries[27]
+        heard["review to tile 24"] = s.review_to(first["tileName"]) or ""
+        clicks = s.log().count("Generating b1c")
+        heard["Orca's click on tile 24"] = s.press("KP_Divide", wait=1.5)
+        clicked_once = s.log().count("Generating b1c") == clicks + 1
+        # The next line of tiles: a second selection on the page that holds the focus.
+        heard["review to tile 27"] = s.review_to(second["tileName"]) or ""
+        heard["Orca's click on tile 27"] = s.press("KP_Divide", wait=1.5)
+        heard["Orca's review of tile 27"] = s.press("Insert+KP_Begin")
+        heard["End on the page"] = s.press("End")
+        heard["Tab to the recognition"] = s.press("Tab")
+        heard["Down in it"] = s.press("Down")
+        # From the last memo on to the tabs, and the pages turned by keys.
         heard["Tab to the tabs"] = s.press("Tab", "Tab", "Tab")
         heard["Right on the tabs"] = s.press("Right")
         heard["Ctrl+Tab on the tabs"] = s.press("ctrl+Tab")
         heard["Ctrl+Tab again"] = s.press("ctrl+Tab")
-        # The click a user (or Orca's own click) makes on a tile of the reversal page in view.
-        before = len(s.said())
-        s.click(*tile_point(24, REVERSAL_START))
-        s.move_pointer(*NEUTRAL_POINT)
-        time.sleep(1.5)
-        heard["a click on tile 24"] = s.said()[before:]
-        heard["End on the page"] = s.press("End")
-        heard["Tab to the recognition"] = s.press("Tab")
-        heard["Down in it"] = s.press("Down")
         for what, text in heard.items():
             print("--- %s ---\n%s" % (what, text.strip()))
-        entry = entries[24]
-        lines = [line for line in entry["recognition"].split("\r\n") if line.strip()]
 
         def spoken(text):
             # The speech server reads the punctuation out; words are compared.
@@ -140,10 +172,17 @@ def main(program):
         heard_in("Right on the tabs", "page tab")
         heard_in("Ctrl+Tab on the tabs", "Модели продолжения page tab")
         heard_in("Ctrl+Tab again", "Разворотные модели page tab")
-        heard_in("a click on tile 24", "Разворотные модели panel")
-        heard_in("a click on tile 24", "%s Смысл %s" % (entry["title"], entry["signal"]))
+        heard_in("review to tile 24", first["tileName"])
+        heard_in("Orca's click on tile 24", "Разворотные модели panel")
+        heard_in("Orca's click on tile 24", "%s Смысл %s" % (first["title"], first["signal"]))
+        checks.true("Orca clicked tile 24 at its first try", clicked_once)
+        heard_in("review to tile 27", second["tileName"])
+        heard_in("Orca's click on tile 27", "notification %s Смысл %s" % (second["title"], second["signal"]))
+        # The tile of the model selected is marked as its pair is: Orca reads the mark with the button.
+        heard_in("Orca's review of tile 27", "%s push button Пара модели" % second["tileName"])
         heard_in("Tab to the recognition", "Распознование модели")
-        checks.true("Orca read a recognition line of tile 24",
+        lines = [line for line in second["recognition"].split("\r\n") if line.strip()]
+        checks.true("Orca read a recognition line of tile 27",
                     any(spoken(line)[:40] in spoken(heard["Tab to the recognition"] + heard["Down in it"])
                         for line in lines))
         dropped = [line for line in s.log().splitlines() if DROPPED.search(line)]
