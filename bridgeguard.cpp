@@ -38,6 +38,15 @@ struct Call final {
 };
 constexpr std::array<Call, 1> UndescribedCalls{{{"org.a11y.atspi.Accessible", "GetInterfaces", ""}}};
 
+// The methods the bridge describes but serves only as the property they set, through Properties.Set, whose
+// third argument it reads: called on their own they lack it. Interface, method and the property.
+struct Setter final {
+    const char* interface;
+    const char* method;
+    const char* property;
+};
+constexpr std::array<Setter, 1> SettersOnlyAsProperties{{{"org.a11y.atspi.Value", "SetCurrentValue", "CurrentValue"}}};
+
 // An interface as the bridge describes it: each method with the signature of its arguments, each property
 // with whether it can be set.
 struct Interface final {
@@ -175,6 +184,13 @@ std::optional<Refusal> refusalOf(const QDBusMessage& message, const Offer& offer
     if (*expected != message.signature()) {
         return Refusal{QDBusError::InvalidArgs, QStringLiteral("%1 takes arguments of the signature \"%2\", not \"%3\"")
                                                     .arg(message.member(), *expected, message.signature())};
+    }
+    for (const Setter& setter : SettersOnlyAsProperties) {
+        if (interface == QLatin1String(setter.interface) && message.member() == QLatin1String(setter.method)) {
+            return Refusal{
+                QDBusError::NotSupported,
+                QStringLiteral("%1 is set as a property, by Properties.Set").arg(QLatin1String(setter.property))};
+        }
     }
     if (interface == QLatin1String(TextInterface)) {
         return refusalOfText(message);

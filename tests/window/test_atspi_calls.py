@@ -18,8 +18,8 @@ REPLY_TIMEOUT_MS = 5000
 HUGE = 2 ** 31 - 1
 CLIPBOARD_MARK = "текст другого клиента"
 EDITABLE = "org.a11y.atspi.EditableText"
-ACCESSIBLE, COMPONENT, ACTION, TEXT = ("org.a11y.atspi." + name for name in ("Accessible", "Component", "Action",
-                                                                              "Text"))
+ACCESSIBLE, COMPONENT, ACTION, TEXT, VALUE = ("org.a11y.atspi." + name for name in ("Accessible", "Component", "Action",
+                                                                                     "Text", "Value"))
 PROPERTIES = "org.freedesktop.DBus.Properties"
 
 
@@ -39,6 +39,7 @@ def main(program):
         memos = [node for node, role, _, _ in tree if role == pyatspi.ROLE_TEXT]
         checks.equal("memos", len(memos), 3)
         tile = next(node for node, _, _, _ in tree if PRESS in actions_of(node))
+        scroll_bar = next(node for node, role, _, _ in tree if role == pyatspi.ROLE_SCROLL_BAR)
 
         def memo_texts():
             return [memo.queryText().getText(0, -1) for memo in memos]
@@ -106,6 +107,8 @@ def main(program):
             ("Action.DoAction with one argument too many", tile.path, ACTION, "DoAction", [i(0), i(1)]),
             ("Properties.Get with no property", memo, PROPERTIES, "Get", [text(ACCESSIBLE)]),
             ("Properties.Get of an interface the memo lacks", memo, PROPERTIES, "Get", [text(EDITABLE), text("x")]),
+            ("Value.SetCurrentValue called as a method", scroll_bar.path, VALUE, "SetCurrentValue",
+             [GLib.Variant("d", 0.0)]),
             ("Properties.GetAll", memo, PROPERTIES, "GetAll", [text(ACCESSIBLE)]),
             ("Properties.GetAll with nothing", tile.path, PROPERTIES, "GetAll", []),
             ("Text.GetRangeExtents to 2^31 - 1", memo, TEXT, "GetRangeExtents", [i(0), i(HUGE), u(0)]),
@@ -138,6 +141,8 @@ def main(program):
                 checks.true("the extents of the whole text to %d: %r" % (end, box),
                             isinstance(box, tuple) and box[2] > 0 and box[3] > 0)
             checks.equal("a tile's action", ask("GetName", tile.path, ACTION, "GetName", [i(0)]), (PRESS,))
+            checks.true("a scroll bar's value", isinstance(
+                ask("Get", scroll_bar.path, PROPERTIES, "Get", [text(VALUE), text("CurrentValue")])[0], float))
             checks.true("the program still runs", s.app.poll() is None)
             # The window still answers a click.
             checks.true("the memos show the next model's texts", shown_after_click(24, texts) != texts)

@@ -21,7 +21,11 @@ import xml.etree.ElementTree as ElementTree
 
 from gi.repository import GLib
 
-from test_atspi import AccessibleSession, RawBus
+# The harness reads the tile table the build in the folder given first writes, as soon as it is imported.
+if len(sys.argv) > 1:
+    os.environ.setdefault("TARVENA_TILE_TABLE", os.path.join(sys.argv[1], "tests", "support", "tile-table.json"))
+
+from test_atspi import AccessibleSession, RawBus  # noqa: E402
 
 ANSWER_MS = 3000
 ROOT = RawBus.ROOT
@@ -178,7 +182,6 @@ def main():
     parser.add_argument("--seed", type=int, default=22)
     parser.add_argument("--only", choices=["program", "bare"])
     options = parser.parse_args()
-    os.environ.setdefault("TARVENA_TILE_TABLE", os.path.join(options.build, "tests", "support", "tile-table.json"))
     targets = [("program", os.path.join(options.build, "tarvena")),
                ("bare", os.path.join(options.build, "tools", "bridgefuzz", "bridgefuzz_barewidgets"))]
     report = {}
