@@ -1,6 +1,7 @@
 #include "programstart.h"
 
 #include "Unit1.h"
+#include "bridgeguard.h"
 #include "sessionbus.h"
 #include "startup.h"
 #include "windowwatch.h"
@@ -313,6 +314,7 @@ void prepareApplication() {
 
 void setUpApplication() {
     toolkit::startApplication(WindowWords);
+    BridgeGuard::guardTheBridge();
 }
 
 void showWindow(TForm1& window) {

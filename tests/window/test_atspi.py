@@ -194,6 +194,49 @@ def connect(session):
     return _wait(find, 15, "the program on the accessibility bus")
 
 
+class RawBus:
+    """A plain connection to the session's accessibility bus that calls the program's objects as given:
+    arguments left out, of other types, or methods an object does not offer, as no screen reader's library
+    would send them."""
+
+    ROOT = "/org/a11y/atspi/accessible/root"
+
+    def __init__(self, session, timeout_ms=3000):
+        from gi.repository import Gio, GLib
+        self._glib = GLib
+        self.timeout_ms = timeout_ms
+        flags = Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION
+        session_bus = Gio.DBusConnection.new_for_address_sync(session.bus, flags, None, None)
+        address = session_bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                        GLib.VariantType("(s)"), 0, timeout_ms, None).unpack()[0]
+        self.bus = Gio.DBusConnection.new_for_address_sync(address, flags, None, None)
+        self.name = self._name_of(session.app.pid)
+
+    def call(self, path, interface, method, arguments, timeout_ms=None):
+        """The reply's values; a GLib.Error for an error reply or none in time."""
+        GLib = self._glib
+        return self.bus.call_sync(self.name, path, interface, method,
+                                  GLib.Variant.new_tuple(*arguments) if arguments else None, None, 0,
+                                  timeout_ms or self.timeout_ms, None).unpack()
+
+    def _bus_call(self, method, arguments):
+        return self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
+                                  arguments, None, 0, self.timeout_ms, None).unpack()[0]
+
+    def _name_of(self, pid):
+        GLib = self._glib
+        for _ in range(100):
+            for name in self._bus_call("ListNames", None):
+                if name.startswith(":"):
+                    try:
+                        if self._bus_call("GetConnectionUnixProcessID", GLib.Variant("(s)", (name,))) == pid:
+                            return name
+                    except GLib.Error:
+                        continue
+            GLib.usleep(100000)
+        raise HarnessError("the program is not on the accessibility bus")
+
+
 def actions_of(node):
     """The names of the actions an accessible object offers."""
     try:

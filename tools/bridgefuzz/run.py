@@ -19,13 +19,16 @@ import random
 import sys
 import xml.etree.ElementTree as ElementTree
 
-from gi.repository import Gio, GLib
+from gi.repository import GLib
 
-from harness import HarnessError
-from test_atspi import AccessibleSession
+# The harness reads the tile table the build in the folder given first writes, as soon as it is imported.
+if len(sys.argv) > 1:
+    os.environ.setdefault("TARVENA_TILE_TABLE", os.path.join(sys.argv[1], "tests", "support", "tile-table.json"))
+
+from test_atspi import AccessibleSession, RawBus  # noqa: E402
 
 ANSWER_MS = 3000
-ROOT = "/org/a11y/atspi/accessible/root"
+ROOT = RawBus.ROOT
 INT_EXTREMES = [0, 1, -1, 2, 7, 2 ** 31 - 1, -2 ** 31, 2 ** 30, -2 ** 30]
 UINT_EXTREMES = [0, 1, 2, 3, 2 ** 32 - 1, 2 ** 31]
 STRINGS = ["", "x", "Тарвена", "org.a11y.atspi.Accessible", "Name", "\u0000", "x" * 100000]
@@ -102,15 +105,7 @@ class Target:
 
     def start(self):
         self.session = AccessibleSession(self.program).__enter__()
-        session_bus = Gio.DBusConnection.new_for_address_sync(
-            self.session.bus, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
-            None, None)
-        address = session_bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
-                                        GLib.VariantType("(s)"), 0, ANSWER_MS, None).unpack()[0]
-        self.bus = Gio.DBusConnection.new_for_address_sync(
-            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
-            None, None)
-        self.name_on_bus = self._find_name()
+        self.bus = RawBus(self.session, ANSWER_MS)
         self.methods = self._methods()
 
     def stop(self):
@@ -121,26 +116,8 @@ class Target:
     def alive(self):
         return self.session.app.poll() is None
 
-    def call(self, path, interface, method, arguments, timeout=ANSWER_MS):
-        return self.bus.call_sync(self.name_on_bus, path, interface, method,
-                                  GLib.Variant.new_tuple(*arguments) if arguments else None, None, 0, timeout, None)
-
-    def _find_name(self):
-        for _ in range(100):
-            names = self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                       "ListNames", None, None, 0, ANSWER_MS, None).unpack()[0]
-            for name in names:
-                if name.startswith(":"):
-                    try:
-                        pid = self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                 "org.freedesktop.DBus", "GetConnectionUnixProcessID",
-                                                 GLib.Variant("(s)", (name,)), None, 0, ANSWER_MS, None).unpack()[0]
-                    except GLib.Error:
-                        continue
-                    if pid == self.session.app.pid:
-                        return name
-            GLib.usleep(100000)
-        raise HarnessError("%s is not on the accessibility bus" % self.name)
+    def call(self, path, interface, method, arguments):
+        return self.bus.call(path, interface, method, arguments)
 
     def _methods(self):
         """(path, interface, method, input types) for every object reached from the root."""
@@ -150,7 +127,7 @@ class Target:
             if path in seen:
                 continue
             seen.add(path)
-            xml = self.call(path, "org.freedesktop.DBus.Introspectable", "Introspect", []).unpack()[0]
+            xml = self.call(path, "org.freedesktop.DBus.Introspectable", "Introspect", [])[0]
             for interface in ElementTree.fromstring(xml).iter("interface"):
                 for method in interface.iter("method"):
                     inputs = [arg.get("type") for arg in method.iter("arg") if arg.get("direction", "in") == "in"]
@@ -160,7 +137,7 @@ class Target:
             found.append((path, "org.freedesktop.DBus.Properties", "Get", ["s", "s"]))
             found.append((path, "org.a11y.atspi.Text", "GetBoundedRanges", ["i", "i", "i", "i", "u", "u", "u"]))
             try:
-                children = self.call(path, "org.a11y.atspi.Accessible", "GetChildren", []).unpack()[0]
+                children = self.call(path, "org.a11y.atspi.Accessible", "GetChildren", [])[0]
                 pending.extend(child[1] for child in children)
             except GLib.Error:
                 pass
@@ -205,7 +182,6 @@ def main():
     parser.add_argument("--seed", type=int, default=22)
     parser.add_argument("--only", choices=["program", "bare"])
     options = parser.parse_args()
-    os.environ.setdefault("TARVENA_TILE_TABLE", os.path.join(options.build, "tests", "support", "tile-table.json"))
     targets = [("program", os.path.join(options.build, "tarvena")),
                ("bare", os.path.join(options.build, "tools", "bridgefuzz", "bridgefuzz_barewidgets"))]
     report = {}

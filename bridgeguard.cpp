@@ -1,0 +1,258 @@
+#include "bridgeguard.h"
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QHash>
+#include <QTimer>
+#include <QXmlStreamReader>
+
+#include <array>
+#include <optional>
+
+namespace start {
+
+namespace {
+
+// The bridge's own connection to the accessibility bus, by the name Qt gives it, and the path below which
+// it serves the accessible objects: the application at ".../root", every other object at ".../" and its id.
+constexpr char BridgeConnection[] = "a11y";
+constexpr char ObjectsPath[] = "/org/a11y/atspi/accessible";
+constexpr char RootPath[] = "/org/a11y/atspi/accessible/root";
+
+constexpr char PropertiesInterface[] = "org.freedesktop.DBus.Properties";
+constexpr char TextInterface[] = "org.a11y.atspi.Text";
+
+// The interfaces QtDBus answers itself: an object's description (from introspect()) and the ping.
+constexpr std::array<const char*, 2> AnsweredByQtDBus{"org.freedesktop.DBus.Introspectable",
+                                                      "org.freedesktop.DBus.Peer"};
+
+// The calls the bridge answers that its description of an object leaves out: interface, method and the
+// signature of the arguments.
+struct Call final {
+    const char* interface;
+    const char* method;
+    const char* signature;
+};
+constexpr std::array<Call, 1> UndescribedCalls{{{"org.a11y.atspi.Accessible", "GetInterfaces", ""}}};
+
+// The methods the bridge describes but serves only as the property they set, through Properties.Set, whose
+// third argument it reads: called on their own they lack it. Interface, method and the property.
+struct Setter final {
+    const char* interface;
+    const char* method;
+    const char* property;
+};
+constexpr std::array<Setter, 1> SettersOnlyAsProperties{{{"org.a11y.atspi.Value", "SetCurrentValue", "CurrentValue"}}};
+
+// An interface as the bridge describes it: each method with the signature of its arguments, each property
+// with whether it can be set.
+struct Interface final {
+    QHash<QString, QString> methods;
+    QHash<QString, bool> properties;
+};
+using Offer = QHash<QString, Interface>;
+
+Offer offerOf(const QString& description) {
+    Offer offer;
+    // The bridge describes the interfaces one after another; the node around them makes one document of them.
+    QXmlStreamReader reader(QStringLiteral("<node>%1</node>").arg(description));
+    Interface* interface = nullptr;
+    QString* signature = nullptr;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement) {
+            continue;
+        }
+        const QXmlStreamAttributes attributes = reader.attributes();
+        const QString name = attributes.value(QLatin1String("name")).toString();
+        if (reader.name() == u"interface") {
+            interface = &offer[name];
+            signature = nullptr;
+        } else if (interface != nullptr && reader.name() == u"method") {
+            signature = &interface->methods[name];
+        } else if (signature != nullptr && reader.name() == u"arg" &&
+                   attributes.value(QLatin1String("direction")) != u"out") {
+            *signature += attributes.value(QLatin1String("type"));
+        } else if (interface != nullptr && reader.name() == u"property") {
+            interface->properties.insert(name, attributes.value(QLatin1String("access")).contains(u"write"));
+            signature = nullptr;
+        } else if (reader.name() == u"signal") {
+            signature = nullptr;
+        }
+    }
+    for (const Call& call : UndescribedCalls) {
+        if (const auto found = offer.find(QLatin1String(call.interface)); found != offer.end()) {
+            found->methods.insert(QLatin1String(call.method), QLatin1String(call.signature));
+        }
+    }
+    return offer;
+}
+
+// The accessible object at a path the bridge serves, or none.
+QAccessibleInterface* accessibleAt(const QString& path) {
+    if (path == QLatin1String(RootPath)) {
+        return QAccessible::queryAccessibleInterface(QCoreApplication::instance());
+    }
+    const QString prefix = QLatin1String(ObjectsPath) + u'/';
+    bool number = false;
+    const QAccessible::Id id = path.startsWith(prefix) ? path.mid(prefix.size()).toUInt(&number) : 0;
+    return number ? QAccessible::accessibleInterface(id) : nullptr;
+}
+
+struct Refusal final {
+    QDBusError::ErrorType type;
+    QString text;
+};
+
+// The bridge reads a property by the interface and the name it is given (the first two arguments) and has
+// no answer for all of an interface's properties at once: it would read a second argument that GetAll lacks.
+std::optional<Refusal> refusalOfProperty(const QDBusMessage& message, const Offer& offer) {
+    const QString method = message.member();
+    if (method == u"GetAll") {
+        return Refusal{QDBusError::NotSupported, QStringLiteral("properties are read one at a time, by Get")};
+    }
+    const bool get = method == u"Get";
+    if (!get && method != u"Set") {
+        return Refusal{QDBusError::UnknownMethod, QStringLiteral("there is no method %1 of properties").arg(method)};
+    }
+    const QString expected = get ? QStringLiteral("ss") : QStringLiteral("ssv");
+    if (message.signature() != expected) {
+        return Refusal{QDBusError::InvalidArgs, QStringLiteral("%1 takes arguments of the signature \"%2\", not \"%3\"")
+                                                    .arg(method, expected, message.signature())};
+    }
+    const QString interface = message.arguments().at(0).toString();
+    const QString property = message.arguments().at(1).toString();
+    const auto offered = offer.constFind(interface);
+    if (offered == offer.cend()) {
+        return Refusal{QDBusError::UnknownInterface, QStringLiteral("the object offers no %1").arg(interface)};
+    }
+    const auto writable = offered->properties.constFind(property);
+    if (writable == offered->properties.cend()) {
+        return Refusal{QDBusError::UnknownProperty, QStringLiteral("%1 has no property %2").arg(interface, property)};
+    }
+    if (!get && !*writable) {
+        return Refusal{QDBusError::PropertyReadOnly, QStringLiteral("%1 cannot be set").arg(property)};
+    }
+    return std::nullopt;
+}
+
+// Two requests of the text the bridge cannot serve: the ranges within a box it answers with a type it cannot
+// send, so the caller waits in vain; the extents of a range it gathers offset by offset, however far beyond
+// the text the range reaches.
+std::optional<Refusal> refusalOfText(const QDBusMessage& message) {
+    if (message.member() == u"GetBoundedRanges") {
+        return Refusal{QDBusError::NotSupported, QStringLiteral("the text's ranges within a box are not offered")};
+    }
+    if (message.member() != u"GetRangeExtents") {
+        return std::nullopt;
+    }
+    QAccessibleInterface* accessible = accessibleAt(message.path());
+    QAccessibleTextInterface* text = accessible != nullptr ? accessible->textInterface() : nullptr;
+    if (text == nullptr) {
+        return std::nullopt;
+    }
+    const int start = message.arguments().at(0).toInt();
+    // An end of -1 stands for the end of the text.
+    const int end = message.arguments().at(1).toInt();
+    const int count = text->characterCount();
+    if (start < 0 || start > count || end < -1 || end > count) {
+        return Refusal{QDBusError::InvalidArgs, QStringLiteral("the range from %1 to %2 lies outside the text of %3 "
+                                                               "characters")
+                                                    .arg(start)
+                                                    .arg(end)
+                                                    .arg(count)};
+    }
+    return std::nullopt;
+}
+
+std::optional<Refusal> refusalOf(const QDBusMessage& message, const Offer& offer) {
+    const QString interface = message.interface();
+    if (interface == QLatin1String(PropertiesInterface)) {
+        return refusalOfProperty(message, offer);
+    }
+    const auto offered = offer.constFind(interface);
+    if (offered == offer.cend()) {
+        return Refusal{QDBusError::UnknownInterface, QStringLiteral("the object offers no %1").arg(interface)};
+    }
+    const auto expected = offered->methods.constFind(message.member());
+    if (expected == offered->methods.cend()) {
+        return Refusal{QDBusError::UnknownMethod,
+                       QStringLiteral("%1 has no method %2").arg(interface, message.member())};
+    }
+    if (*expected != message.signature()) {
+        return Refusal{QDBusError::InvalidArgs, QStringLiteral("%1 takes arguments of the signature \"%2\", not \"%3\"")
+                                                    .arg(message.member(), *expected, message.signature())};
+    }
+    for (const Setter& setter : SettersOnlyAsProperties) {
+        if (interface == QLatin1String(setter.interface) && message.member() == QLatin1String(setter.method)) {
+            return Refusal{
+                QDBusError::NotSupported,
+                QStringLiteral("%1 is set as a property, by Properties.Set").arg(QLatin1String(setter.property))};
+        }
+    }
+    if (interface == QLatin1String(TextInterface)) {
+        return refusalOfText(message);
+    }
+    return std::nullopt;
+}
+
+// Puts a guard in front of the bridge, unless one stands there already. The bridge registers itself on the
+// bus right after it turns accessibility on, so this runs once the event loop is back.
+void standInFront() {
+    QDBusConnection bus{QLatin1String(BridgeConnection)};
+    QObject* served = bus.isConnected() ? bus.objectRegisteredAt(QLatin1String(ObjectsPath)) : nullptr;
+    auto* bridge = qobject_cast<QDBusVirtualObject*>(served);
+    if (bridge == nullptr || qobject_cast<BridgeGuard*>(served) != nullptr) {
+        return;
+    }
+    auto* guard = new BridgeGuard(bridge);
+    bus.unregisterObject(QLatin1String(ObjectsPath));
+    if (!bus.registerVirtualObject(QLatin1String(ObjectsPath), guard, QDBusConnection::SubPath)) {
+        bus.registerVirtualObject(QLatin1String(ObjectsPath), bridge, QDBusConnection::SubPath);
+        delete guard;
+    }
+}
+
+class BridgeActivation final : public QAccessible::ActivationObserver {
+public:
+    void accessibilityActiveChanged(bool active) override {
+        if (active) {
+            QTimer::singleShot(0, QCoreApplication::instance(), standInFront);
+        }
+    }
+};
+
+} // namespace
+
+BridgeGuard::BridgeGuard(QDBusVirtualObject* bridge)
+    : QDBusVirtualObject(bridge)
+    , bridge_(bridge) {}
+
+void BridgeGuard::guardTheBridge() {
+    static BridgeActivation activation;
+    QAccessible::installActivationObserver(&activation);
+}
+
+bool BridgeGuard::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
+    if (bridge_ == nullptr) {
+        return false;
+    }
+    for (const char* interface : AnsweredByQtDBus) {
+        if (message.interface() == QLatin1String(interface)) {
+            return false;
+        }
+    }
+    if (const std::optional<Refusal> refusal = refusalOf(message, offerOf(bridge_->introspect(message.path())))) {
+        connection.send(message.createErrorReply(refusal->type, refusal->text));
+        return true;
+    }
+    return bridge_->handleMessage(message, connection);
+}
+
+QString BridgeGuard::introspect(const QString& path) const {
+    return bridge_ != nullptr ? bridge_->introspect(path) : QString();
+}
+
+} // namespace start
