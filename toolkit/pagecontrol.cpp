@@ -134,9 +134,29 @@ void PageControl::showPage(int index) {
         }
     }
     if (index >= 0 && index < static_cast<int>(pages_.size())) {
-        pages_[static_cast<std::size_t>(index)]->setVisible(true);
+        TabSheet* page = pages_[static_cast<std::size_t>(index)];
+        page->setVisible(true);
+        reportPageInFront(page);
     }
     reportFocusedTab();
+}
+
+void PageControl::reportPageInFront(TabSheet* page) {
+    if (!QAccessible::isActive() || !isVisible()) {
+        return;
+    }
+    // Qt's bridge tells a screen reader only that the page and its controls are showing, while the reader's
+    // client library keeps the visibility it read while the page was behind. Made anew, under new ids, they
+    // are objects the reader has never read; told of the new page, it reads them afresh.
+    QList<QWidget*> renewed = page->findChildren<QWidget*>();
+    renewed.prepend(page);
+    for (QWidget* widget : renewed) {
+        if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget)) {
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(accessible));
+        }
+    }
+    QAccessibleEvent event(page, QAccessible::ObjectCreated);
+    QAccessible::updateAccessibility(&event);
 }
 
 void PageControl::reportFocusedTab() {

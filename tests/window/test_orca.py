@@ -112,7 +112,7 @@ class OrcaSession(AccessibleSession):
 
     def review_to(self, words, lines=30):
         """Orca's flat review, line by line down from the current one, to the line that holds these words;
-        returns what Orca said of the lines, or None where no line holds them."""
+        returns what Orca said of the lines, all that it said where no line holds them."""
         line = self.press("KP_Up", wait=0.4)
         said = line
         for _ in range(lines):
@@ -120,7 +120,7 @@ class OrcaSession(AccessibleSession):
                 return said
             line = self.press("KP_Page_Up", wait=0.4)
             said += line
-        return None
+        return said
 
 
 def main(program):
@@ -136,12 +136,12 @@ def main(program):
         heard = {"start": s.said()}
         # Orca's flat review to a line of tiles, and its left click on the first of them.
         first, second = entries[24], entries[27]
-        heard["review to tile 24"] = s.review_to(first["tileName"]) or ""
+        heard["review to tile 24"] = s.review_to(first["tileName"])
         clicks = s.log().count("Generating b1c")
         heard["Orca's click on tile 24"] = s.press("KP_Divide", wait=1.5)
         clicked_once = s.log().count("Generating b1c") == clicks + 1
         # The next line of tiles: a second selection on the page that holds the focus.
-        heard["review to tile 27"] = s.review_to(second["tileName"]) or ""
+        heard["review to tile 27"] = s.review_to(second["tileName"])
         heard["Orca's click on tile 27"] = s.press("KP_Divide", wait=1.5)
         heard["Orca's review of tile 27"] = s.press("Insert+KP_Begin")
         heard["End on the page"] = s.press("End")
@@ -152,6 +152,10 @@ def main(program):
         heard["Right on the tabs"] = s.press("Right")
         heard["Ctrl+Tab on the tabs"] = s.press("ctrl+Tab")
         heard["Ctrl+Tab again"] = s.press("ctrl+Tab")
+        # The help page comes in front a second time, after Orca read it while it was behind: flat review
+        # reaches its legend.
+        heard["Right to the help page"] = s.press("Right")
+        heard["review of the help page"] = s.review_to("Имеет связь с моделью", lines=40)
         for what, text in heard.items():
             print("--- %s ---\n%s" % (what, text.strip()))
 
@@ -172,6 +176,8 @@ def main(program):
         heard_in("Right on the tabs", "page tab")
         heard_in("Ctrl+Tab on the tabs", "Модели продолжения page tab")
         heard_in("Ctrl+Tab again", "Разворотные модели page tab")
+        for words in ("Пара модели", "Переход модели в", "Имеет связь с моделью"):
+            heard_in("review of the help page", words)
         heard_in("review to tile 24", first["tileName"])
         heard_in("Orca's click on tile 24", "Разворотные модели panel")
         heard_in("Orca's click on tile 24", "%s Смысл %s" % (first["title"], first["signal"]))
