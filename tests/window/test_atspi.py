@@ -485,7 +485,11 @@ def main(program):
         checks.true("tile 5 takes the request for the focus", images[5].queryComponent().grabFocus())
         listen()
         checks.equal("the page in front after the request on tile 5", page_in_front(), "Модели продолжения")
-        checks.true("tile 5 shows after the request", showing(5))
+        # The page that came in front was made anew for readers: tile 5 is found again.
+        renewed = [node for node, role, name, _ in walk(application)
+                   if role == pyatspi.ROLE_PUSH_BUTTON and name == entries[5]["tileName"]]
+        checks.true("tile 5 shows after the request",
+                    len(renewed) == 1 and renewed[0].getState().contains(pyatspi.STATE_SHOWING))
         # Ctrl+Tab from the focused box turns to the next page, and the focus goes to its tab.
         heard.clear()
         s.key("ctrl+Tab")
