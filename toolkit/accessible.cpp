@@ -97,6 +97,31 @@ private:
     QPointer<ScrollBox> box_;
 };
 
+// Holds an id of Qt's, and is nothing to a screen reader: Qt hands out the id it handed out last again once
+// that id is free, so the keeper takes it after objects are made anew, and their former ids lie below it.
+class AccessibleIdKeeper final : public QAccessibleInterface {
+public:
+    bool isValid() const override { return false; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return nullptr; }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text) const override { return {}; }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::NoRole; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.invalid = true;
+        return state;
+    }
+};
+
+QAccessible::Id keptId = 0;
+
 // A scroll box is a pane under its given name (Qt's bridge has no role it would pass on as a scroll pane,
 // and the frame Qt makes of a bare box would be read as a window of its own); its description is what its
 // owner has it say. After its own children comes its notice.
@@ -740,6 +765,21 @@ void retellFocus(QWidget* focus) {
     QAccessibleEvent event(box, QAccessible::ObjectShow);
     event.setChild(accessible->noticeIndex());
     QAccessible::updateAccessibility(&event);
+}
+
+void renewAccessibleObjects(QWidget* control) {
+    QList<QWidget*> renewed = control->findChildren<QWidget*>();
+    renewed.prepend(control);
+    for (QWidget* widget : renewed) {
+        if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget)) {
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(accessible));
+        }
+    }
+    const QAccessible::Id former = keptId;
+    keptId = QAccessible::registerAccessibleInterface(new AccessibleIdKeeper);
+    if (former != 0) {
+        QAccessible::deleteAccessibleInterface(former);
+    }
 }
 
 } // namespace toolkit

@@ -19,4 +19,8 @@ void installAccessibleInterfaces(const Words& words);
 // own. Other controls tell nothing.
 void retellFocus(QWidget* focus);
 
+// Makes the accessible objects of a control and of everything in it anew, under ids no object had before, so
+// that a screen reader reads them afresh rather than as it kept them; its hold on the former ones ends.
+void renewAccessibleObjects(QWidget* control);
+
 } // namespace toolkit

@@ -1,5 +1,6 @@
 #include "pagecontrol.h"
 
+#include "accessible.h"
 #include "tabsheet.h"
 
 #include <QAccessible>
@@ -148,13 +149,7 @@ void PageControl::reportPageInFront(TabSheet* page) {
     // Qt's bridge tells a screen reader only that the page and its controls are showing, while the reader's
     // client library keeps the visibility it read while the page was behind. Made anew, under new ids, they
     // are objects the reader has never read; told of the new page, it reads them afresh.
-    QList<QWidget*> renewed = page->findChildren<QWidget*>();
-    renewed.prepend(page);
-    for (QWidget* widget : renewed) {
-        if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget)) {
-            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(accessible));
-        }
-    }
+    renewAccessibleObjects(page);
     QAccessibleEvent event(page, QAccessible::ObjectCreated);
     QAccessible::updateAccessibility(&event);
 }
