@@ -129,6 +129,7 @@ def main(program):
     if missing or not os.path.exists(SPEECH_MODULE):
         print("skipped: %s not installed" % ", ".join(missing or [SPEECH_MODULE]))
         sys.exit(SKIPPED)
+    print("Orca reads the window by keys and its speech is checked; this takes a minute or so", flush=True)
     checks = Checks()
     entries = read_catalogue()
     with OrcaSession(program) as s:
