@@ -90,6 +90,17 @@ Offer offerOf(const QString& description) {
     return offer;
 }
 
+// The bridge describes every object of one kind alike, so a handful of descriptions serve all the calls: each
+// is read once.
+const Offer& offerDescribedBy(const QString& description) {
+    static QHash<QString, Offer> read;
+    auto found = read.constFind(description);
+    if (found == read.cend()) {
+        found = read.insert(description, offerOf(description));
+    }
+    return *found;
+}
+
 // The accessible object at a path the bridge serves, or none.
 QAccessibleInterface* accessibleAt(const QString& path) {
     if (path == QLatin1String(RootPath)) {
@@ -244,7 +255,8 @@ bool BridgeGuard::handleMessage(const QDBusMessage& message, const QDBusConnecti
             return false;
         }
     }
-    if (const std::optional<Refusal> refusal = refusalOf(message, offerOf(bridge_->introspect(message.path())))) {
+    if (const std::optional<Refusal> refusal =
+            refusalOf(message, offerDescribedBy(bridge_->introspect(message.path())))) {
         connection.send(message.createErrorReply(refusal->type, refusal->text));
         return true;
     }
