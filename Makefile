@@ -10,11 +10,11 @@ BENCH_DIR := build-release
 HARNESS := PYTHONPATH=tests/harness
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-RUN_PACKAGES := cmake ninja-build g++ qt6-base-dev libxcb1-dev qt6-qpa-plugins fonts-liberation2
+RUN_PACKAGES := cmake ninja-build g++ qt6-base-dev libxcb1-dev libx11-dev qt6-qpa-plugins fonts-liberation2
 # The picture generator, which the tests run, draws with giflib and libpng; the program needs neither.
 TEST_PACKAGES := $(RUN_PACKAGES) libgif-dev libpng-dev xvfb openbox xdotool x11-utils imagemagick python3 python3-pil \
     desktop-file-utils appstream dpkg-dev binutils file python3-pyatspi at-spi2-core dbus \
-    valgrind locales libx11-dev libxdamage-dev lintian man-db orca speech-dispatcher
+    valgrind locales libxdamage-dev lintian man-db orca speech-dispatcher
 BENCH_PACKAGES := $(TEST_PACKAGES) libxext-dev libxfixes-dev libxtst-dev
 
 .PHONY: run test build configure deps test-deps clean

@@ -2,6 +2,7 @@
 
 #include "Unit1.h"
 #include "bridgeguard.h"
+#include "displayloss.h"
 #include "sessionbus.h"
 #include "startup.h"
 #include "windowwatch.h"
@@ -206,6 +207,15 @@ void refusePlatformsWithoutAUser() {
     }
 }
 
+// Why the X display cannot be used.
+QString displayFailure() {
+    const QString display = qEnvironmentVariable("DISPLAY");
+    if (display.isEmpty()) {
+        return QStringLiteral("no display to show the window on (DISPLAY is not set)");
+    }
+    return QStringLiteral("the display %1 cannot be used").arg(quoted(display));
+}
+
 // Why Qt could not start: the platform plug-in that was asked for, or the display it was to connect to.
 QString startupFailure(const QString& fatal) {
     const QString asked = qEnvironmentVariable("QT_QPA_PLATFORM");
@@ -224,11 +234,7 @@ QString startupFailure(const QString& fatal) {
         return QStringLiteral("the platform plug-in %1 (QT_QPA_PLATFORM) cannot start: %2")
             .arg(quoted(asked), fatal.section(QLatin1Char('\n'), 0, 0).trimmed());
     }
-    const QString display = qEnvironmentVariable("DISPLAY");
-    if (display.isEmpty()) {
-        return QStringLiteral("no display to show the window on (DISPLAY is not set)");
-    }
-    return QStringLiteral("the display %1 cannot be used").arg(quoted(display));
+    return displayFailure();
 }
 
 void holdStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -238,6 +244,10 @@ void holdStartupMessage(QtMsgType type, const QMessageLogContext& context, const
     if (type == QtFatalMsg) {
         // Without a display Qt would print several lines and abort with a core dump; one line says it all.
         endStartup(startupFailure(message));
+    }
+    if (saysTheConnectionBroke(message)) {
+        // The X library would say two lines more before it ends the program.
+        endStartup(displayFailure());
     }
     if (endsTheProgram(type)) {
         defaultHandler(type, context, message);
@@ -305,6 +315,7 @@ void prepareApplication() {
     std::signal(SIGPIPE, SIG_IGN);
     refusePlatformsWithoutAUser();
     refuseTightLimits();
+    guardTheConnection("tarvena: " + displayFailure().toLocal8Bit() + '\n');
     joinOnlyAnAnsweringSessionBus();
     keepQtOutOfUnusableRuntimeFolder();
     // The window has its own fixed style; Qt would only warn that another one asked for is not there.
@@ -313,6 +324,7 @@ void prepareApplication() {
 }
 
 void setUpApplication() {
+    connectionMade();
     toolkit::startApplication(WindowWords);
     BridgeGuard::guardTheBridge();
 }
@@ -323,6 +335,7 @@ void showWindow(TForm1& window) {
         endStartup(problem);
     }
     releaseStartupMessages();
+    windowShown();
     if (!sessionBusNote.isEmpty()) {
         std::fprintf(stderr, "tarvena: %s\n", sessionBusNote.constData());
     }
