@@ -310,6 +310,18 @@ class Session:
             current.save(os.path.join(self.workdir, name + ".png"))
         return current
 
+    def threads(self):
+        """The names of the program's threads, as the kernel lists them."""
+        names = []
+        folder = "/proc/%d/task" % self.app.pid
+        for task in sorted(os.listdir(folder)):
+            try:
+                with open(os.path.join(folder, task, "comm")) as comm:
+                    names.append(comm.read().strip())
+            except FileNotFoundError:
+                pass
+        return names
+
     def wait_for_exit(self, timeout=10):
         try:
             return self.app.wait(timeout=timeout)

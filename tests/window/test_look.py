@@ -3,7 +3,6 @@ the keyboard focus on the page tabs and a scroll bar's handle stand out from wha
 3:1 in contrast, and in the tallest window the room below the help page's box has the window's own color.
 The program keeps the threads it started with: no drawing hands work to Qt's pool of worker threads."""
 
-import os
 import sys
 
 from harness import PAGE_TAB_CENTRES, REVERSAL_START, Checks, Session, tile_point
@@ -38,19 +37,6 @@ def contrast(first, second):
     return (max(a, b) + 0.05) / (min(a, b) + 0.05)
 
 
-def threads(pid):
-    """The names of a process's threads."""
-    names = []
-    folder = "/proc/%d/task" % pid
-    for task in sorted(os.listdir(folder)):
-        try:
-            with open(os.path.join(folder, task, "comm")) as comm:
-                names.append(comm.read().strip())
-        except FileNotFoundError:
-            pass
-    return names
-
-
 def changed_pixels(before, after, box):
     """The pixels of a box that differ between two screenshots, with their colours before and after."""
     left, top, right, bottom = box
@@ -75,8 +61,7 @@ def run(program, ratio, checks):
     env = {} if ratio == 1 else {"QT_SCALE_FACTOR": str(ratio)}
     at = " at ratio %s" % ratio
     with Session(program, screen=screen, env=env) as s:
-        pid = s.app.pid
-        started = threads(pid)
+        started = s.threads()
         checks.true("no pool thread after start%s: %s" % (at, started), POOLED not in started)
 
         # Tab, Tab, Tab: from Memo1 through Memo2 and Memo3 to the tabs.
@@ -134,7 +119,7 @@ def run(program, ratio, checks):
         for page in ("continuation", "reversal"):
             s.click(*scaled(*PAGE_TAB_CENTRES[page]))
         s.settled_screenshot()
-        last_threads = threads(pid)
+        last_threads = s.threads()
         print("threads%s: %d after start, %d after every page" % (at, len(started), len(last_threads)))
         checks.true("no pool thread after every page%s: %s" % (at, last_threads), POOLED not in last_threads)
         checks.true("no more threads than after start%s: %s, then %s" % (at, started, last_threads),

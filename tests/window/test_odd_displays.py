@@ -2,8 +2,8 @@
 
 Color depths below 15 bits, platform plug-ins that are missing or cannot start, scale factors that leave
 no window and Qt told to end at its first warning each get a line that names the cause, and so does an X
-server that goes away. Screens of 15 to 30 bits show and draw the window, and on a small screen at a
-larger scale the window stands where it fits.
+server that goes away. Screens of 15 to 30 bits show and draw the window with as many threads as a 24-bit
+screen, and on a small screen at a larger scale the window stands where it fits.
 """
 
 import os
@@ -12,7 +12,7 @@ import signal
 import subprocess
 import sys
 
-from harness import Checks, Display, HarnessError, Session
+from harness import PAGE_TAB_CENTRES, Checks, Display, HarnessError, Session
 
 # A program that neither shows a window nor ends within this long is taken to idle for good.
 IDLE_LIMIT = 30
@@ -45,6 +45,12 @@ def verify_ends_in_one_line(checks, what, outcome, *words):
 
 def distinct_colors(image):
     return len(set(image.getdata()))
+
+
+def named_threads(names):
+    """A process's threads by name, with how many of each: "tarvena, 7 x Thread (pooled)"."""
+    return ", ".join(name if names.count(name) == 1 else "%d x %s" % (names.count(name), name)
+                     for name in dict.fromkeys(names))
 
 
 def main(program):
@@ -80,15 +86,31 @@ def main(program):
         checks.equal("lines said with fatal warnings and no runtime folder: %r" % lines, len(lines), 1)
         checks.true("the line names the runtime folder: %r" % lines, bool(lines) and "XDG_RUNTIME_DIR" in lines[0])
 
-    # The depths the window is drawn at: it shows, draws, and draws a selection.
-    for depth in (15, 16, 24, 30):
+    # The depths the window is drawn at: it shows, draws, draws a selection and every page, and keeps as
+    # many threads as on a 24-bit screen, where its painting runs on the main thread alone. The 24-bit
+    # count is taken first.
+    usual_threads = None
+    for depth in (24, 15, 16, 30):
         try:
             with Session(program, screen="1280x1024x%d" % depth) as s:
                 before = s.settled_screenshot("depth-%d" % depth)
                 checks.true("the window at depth %d is drawn" % depth, distinct_colors(before) > 8)
+                counts = [("start", s.threads())]
                 s.click_tile(24)
                 after = s.settled_screenshot("depth-%d-selected" % depth, differs_from=before)
                 checks.true("a selection at depth %d is drawn" % depth, after.tobytes() != before.tobytes())
+                counts.append(("the selection", s.threads()))
+                for page in ("reversal", "help", "continuation"):
+                    s.click(*PAGE_TAB_CENTRES[page])
+                    s.settled_screenshot("depth-%d-%s" % (depth, page))
+                    counts.append(("the %s page" % page, s.threads()))
+                if depth == 24:
+                    usual_threads = len(counts[0][1])
+                print("threads at depth %d: %s" % (depth, ", ".join("%d after %s" % (len(names), step)
+                                                                     for step, names in counts)))
+                for step, names in counts:
+                    checks.equal("threads at depth %d after %s: %s" % (depth, step, named_threads(names)),
+                                 len(names), usual_threads)
                 checks.true("the program still runs at depth %d" % depth, s.app.poll() is None)
                 checks.equal("what the program said at depth %d" % depth, s.program_output(), "")
         except HarnessError as error:
