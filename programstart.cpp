@@ -2,6 +2,7 @@
 
 #include "Unit1.h"
 #include "bridgeguard.h"
+#include "keyrelay.h"
 #include "sessionbus.h"
 #include "startup.h"
 #include "windowwatch.h"
@@ -315,6 +316,7 @@ void prepareApplication() {
 void setUpApplication() {
     toolkit::startApplication(WindowWords);
     BridgeGuard::guardTheBridge();
+    KeyRelay::relayKeys();
 }
 
 void showWindow(TForm1& window) {
