@@ -13,6 +13,8 @@
 
 #include <array>
 
+#include <xcb/xproto.h>
+
 namespace start {
 
 namespace {
@@ -25,6 +27,9 @@ constexpr char Registry[] = "org.a11y.atspi.Registry";
 constexpr char DeviceEventsPath[] = "/org/a11y/atspi/registry/deviceeventcontroller";
 constexpr char DeviceEventsInterface[] = "org.a11y.atspi.DeviceEventController";
 constexpr char NotifyListeners[] = "NotifyListenersSync";
+
+// The bit X sets in an event's type when a client sent the event.
+constexpr quint8 SentByAClient = 0x80;
 
 // Where the registry says that a reader starts or stops listening to events.
 constexpr char RegistryPath[] = "/org/a11y/atspi/registry";
@@ -138,7 +143,9 @@ KeyRelay::~KeyRelay() {
 }
 
 void KeyRelay::relayKeys() {
-    QAccessible::installActivationObserver(new KeyRelay(QCoreApplication::instance()));
+    auto* relay = new KeyRelay(QCoreApplication::instance());
+    QAccessible::installActivationObserver(relay);
+    QCoreApplication::instance()->installNativeEventFilter(relay);
 }
 
 void KeyRelay::accessibilityActiveChanged(bool active) {
@@ -161,8 +168,21 @@ void KeyRelay::standInFront() {
     }
 }
 
+bool KeyRelay::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    // The bridge may have put its filter in front since the last key, and X's keys reach the filters only
+    // after this, with no other event between.
+    if (eventType == "xcb_generic_event_t" && QAccessible::isActive()) {
+        const quint8 type = static_cast<const xcb_generic_event_t*>(message)->response_type & ~SentByAClient;
+        if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+            QCoreApplication::instance()->installEventFilter(this);
+        }
+    }
+    return false;
+}
+
 void KeyRelay::listenersChanged() {
-    // The bridge hears of the same change and reinstalls its filter as it does; this runs after it.
+    // The bridge hears of the same change and reinstalls its filter as it does, before or after this runs.
+    QCoreApplication::instance()->installEventFilter(this);
     QTimer::singleShot(0, this, &KeyRelay::standInFront);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QAccessible>
 #include <QObject>
 #include <QPointer>
@@ -16,7 +17,7 @@ namespace start {
 // and every other key reaches it in the order it was typed. Qt's bridge asks the same but hands a key on
 // after 100 ms without an answer, and a busy reader answers later than that; this waits as long as the
 // registry itself waits for a reader. While no reader can listen, keys go straight through.
-class KeyRelay final : public QObject, public QAccessible::ActivationObserver {
+class KeyRelay final : public QObject, public QAccessible::ActivationObserver, public QAbstractNativeEventFilter {
     Q_OBJECT
 
 public:
@@ -28,9 +29,12 @@ public:
 
     bool eventFilter(QObject* target, QEvent* event) override;
     void accessibilityActiveChanged(bool active) override;
+    // Steps in front of the bridge once more as a key comes from the X server, before it reaches any filter.
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private Q_SLOTS:
-    // The bridge puts its key filter in front again whenever a reader starts or stops listening to events.
+    // The bridge puts its key filter in front again whenever a reader starts or stops listening to events;
+    // where no key comes from X, the relay follows it then.
     void listenersChanged();
 
 private:

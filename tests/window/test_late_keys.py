@@ -4,10 +4,9 @@ The program's session bus is a private one of the test's, which serves as its ac
 itself stands there as the accessibility bus's launcher and as the registry. It welcomes the program, says that a reader listens to events, and
 answers each key the program tells it of only after a while, as a busy reader does, saying that Home was
 taken and every other key not. The keys go by xdotool to the focused reversal page. First with no key taken,
-End and then Page Up leave the page a screen above its bottom; then, after the registry has said that another
-reader began to listen (Qt's bridge puts its own key filter in front again then), End, Home and Page Up in a
-row, the answer for Home the slowest, must leave the page just as the first time: Home did nothing, and the
-other two acted in their order. The registry also checks what it is told of each key.
+End and then Page Up leave the page a screen above its bottom; then End, Home and Page Up in a row, the answer for Home the slowest, must leave the page just as the first time: Home did nothing, and the
+other two acted in their order; once so, and again after the registry has said that another reader began to
+listen (Qt's bridge puts its own key filter in front again then). The registry also checks what it is told of each key.
 
 Where dbus-daemon or GLib's introspection is not installed, the test says so and ends with code 77 (skipped).
 """
@@ -218,19 +217,26 @@ def main(program):
         checks.true("Page Up after End scrolls the page up from its bottom",
                     above_bottom.tobytes() not in (bottom.tobytes(), top.tobytes()))
 
+        def taken_key_does_nothing(when):
+            """End, a taken Home and Page Up, typed in a row; the registry's keys as it was told of them."""
+            s.registry.take([TAKEN])
+            told_before, _ = s.registry.told()
+            after = s.keys_answered(["End", TAKEN, "Prior"])
+            checks.true("%s: after End, a taken Home and Page Up the page stands as after End and Page Up alone"
+                        % when, after.tobytes() == above_bottom.tobytes())
+            checks.true("%s: a taken Home did not scroll the page to its top" % when, after.tobytes() != top.tobytes())
+            checks.true("%s: Page Up acted after End, not before it" % when, after.tobytes() != bottom.tobytes())
+            # Back to the top for what follows.
+            s.registry.take([])
+            s.keys_answered([TAKEN])
+            return s.registry.told()[0][len(told_before):][:6]
+
+        taken_key_does_nothing("from the start")
         # Qt's bridge puts its filter in front again when a reader begins to listen.
         s.registry.another_reader_listens()
-        s.registry.take([TAKEN])
-        told_before, _ = s.registry.told()
-        after = s.keys_answered(["End", TAKEN, "Prior"])
-        checks.true("after End, a taken Home and Page Up the page stands as after End and Page Up alone",
-                    after.tobytes() == above_bottom.tobytes())
-        checks.true("a taken Home did not scroll the page to its top", after.tobytes() != top.tobytes())
-        checks.true("Page Up acted after End, not before it", after.tobytes() != bottom.tobytes())
+        told = taken_key_does_nothing("once another reader listens")
 
         # What the registry was told of each key, once, in the order the keys were typed.
-        told, _ = s.registry.told()
-        told = told[len(told_before):]
         expected = [(kind, keysym(name, Gdk), name.replace("Prior", "Page_Up"))
                     for name in ("End", TAKEN, "Prior") for kind in (0, 1)]
         checks.equal("each key pressed and let go, its key symbol and name",
