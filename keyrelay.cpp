@@ -28,12 +28,12 @@ constexpr char DeviceEventsPath[] = "/org/a11y/atspi/registry/deviceeventcontrol
 constexpr char DeviceEventsInterface[] = "org.a11y.atspi.DeviceEventController";
 constexpr char NotifyListeners[] = "NotifyListenersSync";
 
-// The bit X sets in an event's type when a client sent the event.
-constexpr quint8 SentByAClient = 0x80;
-
 // Where the registry says that a reader starts or stops listening to events.
 constexpr char RegistryPath[] = "/org/a11y/atspi/registry";
 constexpr std::array<const char*, 2> ListenerSignals{"EventListenerRegistered", "EventListenerDeregistered"};
+
+// The bit X sets in an event's type when a client sent the event.
+constexpr quint8 SentByAClient = 0x80;
 
 // The registry waits three seconds for each reader that listens to keys, and after that no more for a reader
 // that did not answer until it answers again; a little beyond that, the registry itself has not answered and
@@ -121,7 +121,7 @@ qint32 modifiersOf(const QKeyEvent& key) {
 
 // A key as the registry reads it: whether pressed or let go, its key symbol and the keyboard's code of the
 // key, the modifiers, when, its name and whether that name is text a reader may echo. The time is the wall
-// clock's milliseconds, of which the registry keeps the low 32 bits.
+// clock's milliseconds, of which the 32-bit field holds the low bits.
 QDBusArgument deviceEvent(const QKeyEvent& key) {
     const QString name = nameOf(key);
     QDBusArgument event;
