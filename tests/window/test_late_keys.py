@@ -1,12 +1,14 @@
 """Keys a screen reader takes for itself never act in the program, however late the reader answers.
 
 The program's session bus is a private one of the test's, which serves as its accessibility bus too: the test
-itself stands there as the accessibility bus's launcher and as the registry. It welcomes the program, says that a reader listens to events, and
-answers each key the program tells it of only after a while, as a busy reader does, saying that Home was
-taken and every other key not. The keys go by xdotool to the focused reversal page. First with no key taken,
-End and then Page Up leave the page a screen above its bottom; then End, Home and Page Up in a row, the answer for Home the slowest, must leave the page just as the first time: Home did nothing, and the
-other two acted in their order; once so, and again after the registry has said that another reader began to
-listen (Qt's bridge puts its own key filter in front again then). The registry also checks what it is told of each key.
+itself stands there as the accessibility bus's launcher and as the registry. It welcomes the program, says
+that a reader listens to events, and answers each key the program tells it of only after a while, as a busy
+reader does, saying that Home was taken and every other key not. The keys go by xdotool to the focused
+reversal page. First with no key taken, End and then Page Up leave the page a screen above its bottom; then
+End, Home and Page Up in a row, the answer for Home the slowest, must leave the page just as the first time:
+Home did nothing, and the other two acted in their order; once so, and again after the registry has said that
+another reader began to listen (Qt's bridge puts its own key filter in front again then). The registry also
+checks what it is told of each key.
 
 Where dbus-daemon or GLib's introspection is not installed, the test says so and ends with code 77 (skipped).
 """
