@@ -3,6 +3,7 @@
 #include "Unit1.h"
 #include "bridgeguard.h"
 #include "displayloss.h"
+#include "keyrelay.h"
 #include "sessionbus.h"
 #include "startup.h"
 #include "windowwatch.h"
@@ -392,6 +393,7 @@ void setUpApplication() {
     connectionMade();
     toolkit::startApplication(WindowWords);
     BridgeGuard::guardTheBridge();
+    KeyRelay::relayKeys();
 }
 
 void showWindow(TForm1& window) {
