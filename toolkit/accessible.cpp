@@ -248,25 +248,8 @@ public:
         auto* picture = static_cast<Picture*>(widget());
         if (name == QAccessibleActionInterface::pressAction()) {
             picture->click();
-        } else if (name == QAccessibleActionInterface::setFocusAction()) {
-            bringIntoView(picture);
-        }
-    }
-
-private:
-    static void bringIntoView(QWidget* control) {
-        for (QWidget* above = control->parentWidget(); above != nullptr; above = above->parentWidget()) {
-            auto* page = qobject_cast<TabSheet*>(above);
-            auto* pages = page != nullptr ? qobject_cast<PageControl*>(page->parentWidget()) : nullptr;
-            if (pages != nullptr) {
-                pages->setActivePage(page);
-            }
-        }
-        for (ScrollBox* box = ScrollBox::around(control); box != nullptr; box = ScrollBox::around(box)) {
-            box->scrollIntoView(control);
-        }
-        if (ScrollBox* box = ScrollBox::around(control)) {
-            box->setFocus(Qt::OtherFocusReason);
+        } else if (name == QAccessibleActionInterface::setFocusAction() && bringIntoView(picture)) {
+            ScrollBox::around(picture)->setFocus(Qt::OtherFocusReason);
         }
     }
 };
@@ -750,6 +733,23 @@ QAccessibleInterface* createInterface(const QString&, QObject* object) {
 void installAccessibleInterfaces(const Words& words) {
     actionWords = words;
     QAccessible::installFactory(createInterface);
+}
+
+bool bringIntoView(QWidget* control) {
+    if (ScrollBox::around(control) == nullptr) {
+        return false;
+    }
+    for (QWidget* above = control->parentWidget(); above != nullptr; above = above->parentWidget()) {
+        auto* page = qobject_cast<TabSheet*>(above);
+        auto* pages = page != nullptr ? qobject_cast<PageControl*>(page->parentWidget()) : nullptr;
+        if (pages != nullptr) {
+            pages->setActivePage(page);
+        }
+    }
+    for (ScrollBox* box = ScrollBox::around(control); box != nullptr; box = ScrollBox::around(box)) {
+        box->scrollIntoView(control);
+    }
+    return true;
 }
 
 void retellFocus(QWidget* focus) {

@@ -14,6 +14,12 @@ namespace toolkit {
 // before the first control is created.
 void installAccessibleInterfaces(const Words& words);
 
+// Brings a control that lies in a scroll box into view, as an assistive technology asks to show it: its page
+// in front and each scroll box around it scrolled as little as it takes. Nothing is selected and the focus
+// stays, unless it stood on a page that went behind: it then comes to the page control, as after a click on
+// the tab. False, with nothing moved, for a control that lies in no scroll box.
+bool bringIntoView(QWidget* control);
+
 // Has a screen reader hear again what the focused control holds, after a change that left the focus where it
 // was and so sent no focus change to carry it: a scroll box raises its description as a notification of its
 // own. Other controls tell nothing.
