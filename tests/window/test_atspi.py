@@ -525,8 +525,11 @@ def main(program):
                     "marks": sorted((name, node.description) for node, role, name, _ in found
                                     if role == pyatspi.ROLE_PUSH_BUTTON)}
 
+        def tile_node(tile):
+            return now()[(pyatspi.ROLE_PUSH_BUTTON, entries[tile]["tileName"])]
+
         def request(tile, how):
-            node = now()[(pyatspi.ROLE_PUSH_BUTTON, entries[tile]["tileName"])]
+            node = tile_node(tile)
             try:
                 if how == "ScrollToPoint":
                     return Atspi.Component.scroll_to_point(node, Atspi.CoordType.WINDOW, 0, 0)
@@ -542,22 +545,22 @@ def main(program):
         for tile, how, page in ((18, "ScrollTo", "Разворотные модели"), (67, "ScrollToPoint", "Разворотные модели"),
                                 (17, "ScrollTo", "Модели продолжения")):
             what = "%s on tile %d" % (how, tile)
-            checks.true("tile %d is out of view before %s" % (tile, what), not showing(tile) or page_in_front() != page)
+            checks.true("tile %d is out of view before %s" % (tile, what),
+                        not tile_node(tile).getState().contains(pyatspi.STATE_SHOWING))
             checks.equal("the answer to " + what, request(tile, how), True)
             listen()
-            found = now()
-            node = found[(pyatspi.ROLE_PUSH_BUTTON, entries[tile]["tileName"])]
+            node = tile_node(tile)
             box = node.parent
             while box is not None and box.name != page:
                 box = box.parent
             checks.equal("the page in front after " + what, page_in_front(), page)
             checks.true("tile %d shows after %s" % (tile, what), node.getState().contains(pyatspi.STATE_SHOWING))
-            if box is not None:
-                inner = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-                outer = box.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-                checks.true("tile %d lies in its box after %s: %r in %r" % (tile, what, inner, outer),
-                            outer.x <= inner.x and inner.x + inner.width <= outer.x + outer.width
-                            and outer.y <= inner.y and inner.y + inner.height <= outer.y + outer.height)
+            inner = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            outer = box.queryComponent().getExtents(pyatspi.DESKTOP_COORDS) if box is not None else None
+            checks.true("tile %d lies in its box after %s: %r in %r" % (tile, what, inner, outer),
+                        outer is not None and inner.width > 0 and inner.height > 0
+                        and outer.x <= inner.x and inner.x + inner.width <= outer.x + outer.width
+                        and outer.y <= inner.y and inner.y + inner.height <= outer.y + outer.height)
             checks.equal("the focus, the pane and the marks after " + what, what_shows(), before)
         # What lies in no scroll box cannot be scrolled to.
         found = now()
