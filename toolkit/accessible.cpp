@@ -122,9 +122,10 @@ public:
 
 QAccessible::Id keptId = 0;
 
-// A scroll box is a pane under its given name (Qt's bridge has no role it would pass on as a scroll pane,
-// and the frame Qt makes of a bare box would be read as a window of its own); its description is what its
-// owner has it say. After its own children comes its notice.
+// A scroll box is a pane under its given name (Qt's bridge has no role it would pass on as a scroll pane, and
+// Orca leaves a scroll pane's name and description out of what it says as the focus comes to a control in it;
+// the frame Qt makes of a bare box would be read as a window of its own); its description is what its owner
+// has it say. After its own children comes its notice.
 class AccessibleScrollBox final : public QAccessibleWidget {
 public:
     explicit AccessibleScrollBox(ScrollBox* box)
