@@ -197,12 +197,18 @@ std::optional<Refusal> refusalOfText(const QDBusMessage& message) {
     return std::nullopt;
 }
 
+// Whether a call is one of the requests to show its object.
+bool asksToShow(const QDBusMessage& message) {
+    return message.interface() == QLatin1String(ComponentInterface) &&
+           (message.member() == u"ScrollTo" || message.member() == u"ScrollToPoint");
+}
+
 // A request to show an object names one of the scroll or coordinate types there are.
 std::optional<Refusal> refusalOfScroll(const QDBusMessage& message) {
-    const bool toPoint = message.member() == u"ScrollToPoint";
-    if (!toPoint && message.member() != u"ScrollTo") {
+    if (!asksToShow(message)) {
         return std::nullopt;
     }
+    const bool toPoint = message.member() == u"ScrollToPoint";
     const unsigned type = message.arguments().at(0).toUInt();
     if (type >= (toPoint ? CoordinateTypes : ScrollTypes)) {
         return Refusal{QDBusError::InvalidArgs,
@@ -261,17 +267,13 @@ std::optional<Refusal> refusalOf(const QDBusMessage& message, const Offer& offer
     if (interface == QLatin1String(TextInterface)) {
         return refusalOfText(message);
     }
-    if (interface == QLatin1String(ComponentInterface)) {
-        return refusalOfScroll(message);
-    }
-    return std::nullopt;
+    return refusalOfScroll(message);
 }
 
 // The answers the guard gives itself, which the bridge lacks: it shows a control in a scroll box on request,
 // and tells a page tab's place among the tabs. Nothing for every other call, which goes to the bridge.
 std::optional<QDBusMessage> answerOf(const QDBusMessage& message) {
-    const bool scroll = message.member() == u"ScrollTo" || message.member() == u"ScrollToPoint";
-    if (message.interface() == QLatin1String(ComponentInterface) && scroll) {
+    if (asksToShow(message)) {
         QAccessibleInterface* accessible = accessibleAt(message.path());
         auto* control = accessible != nullptr ? qobject_cast<QWidget*>(accessible->object()) : nullptr;
         // The control comes into view wherever the point: the answer is whether it could be brought there.
