@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 
@@ -274,7 +275,7 @@ private slots:
     }
 
     // A reader's request to show a tile brings it into view as the request for the focus does, but the focus
-    // stays where it was; what lies in no scroll box has nothing to be scrolled and stays as it is.
+    // stays where it was. What is placed in no scroll box, and a box's own parts, have nothing to scroll to.
     void showRequestBringsATileIntoView_data() { focusRequestBringsATileIntoView_data(); }
 
     void showRequestBringsATileIntoView() {
@@ -295,12 +296,14 @@ private slots:
     }
 
     void showRequestLeavesWhatLiesInNoBox() {
-        form->ScrollBox2->setVertPosition(100);
+        toolkit::ScrollBox* box = form->ScrollBox2;
+        box->setVertPosition(100);
         for (QWidget* control :
-             std::initializer_list<QWidget*>{form->ScrollBox2, form->TabSheet1, form->PageControl1, form.get()}) {
-            QVERIFY2(!toolkit::bringIntoView(control), qPrintable(control->objectName()));
+             std::initializer_list<QWidget*>{box, box->content(), box->content()->parentWidget(), box->vertScrollBar(),
+                                             form->TabSheet1, form->PageControl1, form.get()}) {
+            QVERIFY2(!toolkit::bringIntoView(control), control->metaObject()->className());
             QCOMPARE(form->PageControl1->activePage(), form->TabSheet2);
-            QCOMPARE(form->ScrollBox2->vertPosition(), 100);
+            QCOMPARE(box->vertPosition(), 100);
         }
     }
 

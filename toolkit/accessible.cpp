@@ -737,7 +737,8 @@ void installAccessibleInterfaces(const Words& words) {
 }
 
 bool bringIntoView(QWidget* control) {
-    if (ScrollBox::around(control) == nullptr) {
+    const ScrollBox* box = ScrollBox::around(control);
+    if (box == nullptr || control == box->content() || !box->content()->isAncestorOf(control)) {
         return false;
     }
     for (QWidget* above = control->parentWidget(); above != nullptr; above = above->parentWidget()) {

@@ -153,6 +153,17 @@ def main(program):
             checks.true("the program still runs", s.app.poll() is None)
             # The window still answers a click.
             checks.true("the memos show the next model's texts", shown_after_click(24, texts) != texts)
+            # A request to show each object in turn, the boxes' own views, contents and scroll bars among them:
+            # what is placed in a box comes into view, the rest cannot be scrolled to, and the program runs on.
+            answers = set()
+            for node, _, _, _ in tree:
+                answer = ask("ScrollTo", node.path, COMPONENT, "ScrollTo", [u(6)])
+                answers.add(answer if isinstance(answer, tuple) else "error")
+                if s.app.poll() is not None:
+                    break
+            checks.true("the program runs on after a request to show each object", s.app.poll() is None)
+            checks.true("requests to show were answered true and false: %r" % answers,
+                        {(True,), (False,)} <= answers)
     checks.finish()
 
 
