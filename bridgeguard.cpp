@@ -1,12 +1,17 @@
 #include "bridgeguard.h"
 
+#include "accessible.h"
+
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QHash>
+#include <QMap>
 #include <QTimer>
+#include <QWidget>
 #include <QXmlStreamReader>
 
 #include <array>
@@ -23,7 +28,21 @@ constexpr char ObjectsPath[] = "/org/a11y/atspi/accessible";
 constexpr char RootPath[] = "/org/a11y/atspi/accessible/root";
 
 constexpr char PropertiesInterface[] = "org.freedesktop.DBus.Properties";
+constexpr char AccessibleInterface[] = "org.a11y.atspi.Accessible";
+constexpr char ComponentInterface[] = "org.a11y.atspi.Component";
 constexpr char TextInterface[] = "org.a11y.atspi.Text";
+
+// The requests to show an object that the guard answers itself and adds to the bridge's description of an
+// object's component: by a scroll type, or at a point by a coordinate type. Both come to the same, as a scroll
+// box can bring a control into view but not to a point of it.
+constexpr char ScrollMethods[] =
+    R"(<method name="ScrollTo"><arg direction="in" type="u" name="type"/><arg direction="out" type="b"/></method>)"
+    R"(<method name="ScrollToPoint"><arg direction="in" type="u" name="type"/><arg direction="in" type="i" name="x"/>)"
+    R"(<arg direction="in" type="i" name="y"/><arg direction="out" type="b"/></method>)";
+// How many scroll types AT-SPI has (from the top left corner to anywhere) and coordinate types (the screen, the
+// window and the parent).
+constexpr unsigned ScrollTypes = 7;
+constexpr unsigned CoordinateTypes = 3;
 
 // The interfaces QtDBus answers itself: an object's description (from introspect()) and the ping.
 constexpr std::array<const char*, 2> AnsweredByQtDBus{"org.freedesktop.DBus.Introspectable",
@@ -178,6 +197,48 @@ std::optional<Refusal> refusalOfText(const QDBusMessage& message) {
     return std::nullopt;
 }
 
+// Whether a call is one of the requests to show its object.
+bool asksToShow(const QDBusMessage& message) {
+    return message.interface() == QLatin1String(ComponentInterface) &&
+           (message.member() == u"ScrollTo" || message.member() == u"ScrollToPoint");
+}
+
+// A request to show an object names one of the scroll or coordinate types there are.
+std::optional<Refusal> refusalOfScroll(const QDBusMessage& message) {
+    if (!asksToShow(message)) {
+        return std::nullopt;
+    }
+    const bool toPoint = message.member() == u"ScrollToPoint";
+    const unsigned type = message.arguments().at(0).toUInt();
+    if (type >= (toPoint ? CoordinateTypes : ScrollTypes)) {
+        return Refusal{QDBusError::InvalidArgs,
+                       QStringLiteral("there is no %1 type %2").arg(toPoint ? u"coordinate" : u"scroll").arg(type)};
+    }
+    return std::nullopt;
+}
+
+// A page tab's attributes: its place among the tabs of its list, from 1, and how many there are. Qt's bridge
+// has no attributes of its own to add, as Qt's objects have none to give. Nothing for other objects.
+std::optional<QDBusMessage> attributesOfTab(const QDBusMessage& message) {
+    QAccessibleInterface* tab = accessibleAt(message.path());
+    QAccessibleInterface* list = tab != nullptr && tab->role() == QAccessible::PageTab ? tab->parent() : nullptr;
+    if (list == nullptr) {
+        return std::nullopt;
+    }
+    int place = 0;
+    int count = 0;
+    for (int index = 0; index < list->childCount(); ++index) {
+        if (QAccessibleInterface* child = list->child(index);
+            child != nullptr && child->role() == QAccessible::PageTab) {
+            ++count;
+            place = child == tab ? count : place;
+        }
+    }
+    const QMap<QString, QString> attributes{{QStringLiteral("posinset"), QString::number(place)},
+                                            {QStringLiteral("setsize"), QString::number(count)}};
+    return message.createReply(QVariant::fromValue(attributes));
+}
+
 std::optional<Refusal> refusalOf(const QDBusMessage& message, const Offer& offer) {
     const QString interface = message.interface();
     if (interface == QLatin1String(PropertiesInterface)) {
@@ -205,6 +266,21 @@ std::optional<Refusal> refusalOf(const QDBusMessage& message, const Offer& offer
     }
     if (interface == QLatin1String(TextInterface)) {
         return refusalOfText(message);
+    }
+    return refusalOfScroll(message);
+}
+
+// The answers the guard gives itself, which the bridge lacks: it shows a control in a scroll box on request,
+// and tells a page tab's place among the tabs. Nothing for every other call, which goes to the bridge.
+std::optional<QDBusMessage> answerOf(const QDBusMessage& message) {
+    if (asksToShow(message)) {
+        QAccessibleInterface* accessible = accessibleAt(message.path());
+        auto* control = accessible != nullptr ? qobject_cast<QWidget*>(accessible->object()) : nullptr;
+        // The control comes into view wherever the point: the answer is whether it could be brought there.
+        return message.createReply(control != nullptr && toolkit::bringIntoView(control));
+    }
+    if (message.interface() == QLatin1String(AccessibleInterface) && message.member() == u"GetAttributes") {
+        return attributesOfTab(message);
     }
     return std::nullopt;
 }
@@ -239,7 +315,10 @@ public:
 
 BridgeGuard::BridgeGuard(QDBusVirtualObject* bridge)
     : QDBusVirtualObject(bridge)
-    , bridge_(bridge) {}
+    , bridge_(bridge) {
+    // Attributes go on the bus as a dictionary of strings.
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+}
 
 void BridgeGuard::guardTheBridge() {
     static BridgeActivation activation;
@@ -255,16 +334,26 @@ bool BridgeGuard::handleMessage(const QDBusMessage& message, const QDBusConnecti
             return false;
         }
     }
-    if (const std::optional<Refusal> refusal =
-            refusalOf(message, offerDescribedBy(bridge_->introspect(message.path())))) {
+    if (const std::optional<Refusal> refusal = refusalOf(message, offerDescribedBy(introspect(message.path())))) {
         connection.send(message.createErrorReply(refusal->type, refusal->text));
+        return true;
+    }
+    if (const std::optional<QDBusMessage> answer = answerOf(message)) {
+        connection.send(*answer);
         return true;
     }
     return bridge_->handleMessage(message, connection);
 }
 
 QString BridgeGuard::introspect(const QString& path) const {
-    return bridge_ != nullptr ? bridge_->introspect(path) : QString();
+    QString description = bridge_ != nullptr ? bridge_->introspect(path) : QString();
+    const qsizetype component =
+        description.indexOf(QStringLiteral("<interface name=\"%1\">").arg(QLatin1String(ComponentInterface)));
+    const qsizetype end = component < 0 ? -1 : description.indexOf(QLatin1String("</interface>"), component);
+    if (end >= 0) {
+        description.insert(end, QLatin1String(ScrollMethods));
+    }
+    return description;
 }
 
 } // namespace start

@@ -2,6 +2,7 @@
 // texts, the pages' captions, and memos that cannot be edited that way either.
 
 #include "Unit1.h"
+#include "accessible.h"
 #include "catalogue.h"
 #include "conversions.h"
 #include "expected.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 
@@ -270,6 +272,39 @@ private slots:
         QCOMPARE(form->focusWidget(), box);
         QVERIFY(!iface->state().offscreen);
         QCOMPARE(shownState(), before);
+    }
+
+    // A reader's request to show a tile brings it into view as the request for the focus does, but the focus
+    // stays where it was. What is placed in no scroll box, and a box's own parts, have nothing to scroll to.
+    void showRequestBringsATileIntoView_data() { focusRequestBringsATileIntoView_data(); }
+
+    void showRequestBringsATileIntoView() {
+        QFETCH(int, tile);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        toolkit::ScrollBox* box = form->pageBox(catalogue::PageOf(tile));
+        box->setVertPosition(from);
+        form->Memo2->setFocus(Qt::OtherFocusReason);
+        const QStringList before = shownState();
+        toolkit::Picture* picture = form->Image[static_cast<std::size_t>(tile)];
+        QVERIFY(toolkit::bringIntoView(picture));
+        QCOMPARE(form->PageControl1->activePage(), form->pageSheet(catalogue::PageOf(tile)));
+        QCOMPARE(box->vertPosition(), to);
+        QVERIFY(box->globalViewRect().contains(QRect(picture->mapToGlobal(QPoint(0, 0)), picture->size())));
+        QCOMPARE(form->focusWidget(), form->Memo2);
+        QCOMPARE(shownState(), before);
+    }
+
+    void showRequestLeavesWhatLiesInNoBox() {
+        toolkit::ScrollBox* box = form->ScrollBox2;
+        box->setVertPosition(100);
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{box, box->content(), box->content()->parentWidget(), box->vertScrollBar(),
+                                             form->TabSheet1, form->PageControl1, form.get()}) {
+            QVERIFY2(!toolkit::bringIntoView(control), control->metaObject()->className());
+            QCOMPARE(form->PageControl1->activePage(), form->TabSheet2);
+            QCOMPARE(box->vertPosition(), 100);
+        }
     }
 
     // Tiles read as showing only while some of them is in view, and a partly shown tile is where its shown

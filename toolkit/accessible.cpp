@@ -122,9 +122,10 @@ public:
 
 QAccessible::Id keptId = 0;
 
-// A scroll box is a pane under its given name (Qt's bridge has no role it would pass on as a scroll pane,
-// and the frame Qt makes of a bare box would be read as a window of its own); its description is what its
-// owner has it say. After its own children comes its notice.
+// A scroll box is a pane under its given name (Qt's bridge has no role it would pass on as a scroll pane, and
+// Orca leaves a scroll pane's name and description out of what it says as the focus comes to a control in it;
+// the frame Qt makes of a bare box would be read as a window of its own); its description is what its owner
+// has it say. After its own children comes its notice.
 class AccessibleScrollBox final : public QAccessibleWidget {
 public:
     explicit AccessibleScrollBox(ScrollBox* box)
@@ -248,25 +249,8 @@ public:
         auto* picture = static_cast<Picture*>(widget());
         if (name == QAccessibleActionInterface::pressAction()) {
             picture->click();
-        } else if (name == QAccessibleActionInterface::setFocusAction()) {
-            bringIntoView(picture);
-        }
-    }
-
-private:
-    static void bringIntoView(QWidget* control) {
-        for (QWidget* above = control->parentWidget(); above != nullptr; above = above->parentWidget()) {
-            auto* page = qobject_cast<TabSheet*>(above);
-            auto* pages = page != nullptr ? qobject_cast<PageControl*>(page->parentWidget()) : nullptr;
-            if (pages != nullptr) {
-                pages->setActivePage(page);
-            }
-        }
-        for (ScrollBox* box = ScrollBox::around(control); box != nullptr; box = ScrollBox::around(box)) {
-            box->scrollIntoView(control);
-        }
-        if (ScrollBox* box = ScrollBox::around(control)) {
-            box->setFocus(Qt::OtherFocusReason);
+        } else if (name == QAccessibleActionInterface::setFocusAction() && bringIntoView(picture)) {
+            ScrollBox::around(picture)->setFocus(Qt::OtherFocusReason);
         }
     }
 };
@@ -750,6 +734,24 @@ QAccessibleInterface* createInterface(const QString&, QObject* object) {
 void installAccessibleInterfaces(const Words& words) {
     actionWords = words;
     QAccessible::installFactory(createInterface);
+}
+
+bool bringIntoView(QWidget* control) {
+    const ScrollBox* box = ScrollBox::around(control);
+    if (box == nullptr || control == box->content() || !box->content()->isAncestorOf(control)) {
+        return false;
+    }
+    for (QWidget* above = control->parentWidget(); above != nullptr; above = above->parentWidget()) {
+        auto* page = qobject_cast<TabSheet*>(above);
+        auto* pages = page != nullptr ? qobject_cast<PageControl*>(page->parentWidget()) : nullptr;
+        if (pages != nullptr) {
+            pages->setActivePage(page);
+        }
+    }
+    for (ScrollBox* box = ScrollBox::around(control); box != nullptr; box = ScrollBox::around(box)) {
+        box->scrollIntoView(control);
+    }
+    return true;
 }
 
 void retellFocus(QWidget* focus) {

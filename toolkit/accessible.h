@@ -14,6 +14,13 @@ namespace toolkit {
 // before the first control is created.
 void installAccessibleInterfaces(const Words& words);
 
+// Brings a control placed in a scroll box into view, as an assistive technology asks to show it: its page in
+// front and each scroll box around it scrolled as little as it takes. Nothing is selected and the focus stays,
+// unless it stood on a page that went behind: it then comes to the page control, as after a click on the tab.
+// False, with nothing moved, for a control placed in no scroll box, and for a box's own view, content and
+// scroll bars, which never scroll out of it.
+bool bringIntoView(QWidget* control);
+
 // Has a screen reader hear again what the focused control holds, after a change that left the focus where it
 // was and so sent no focus change to carry it: a scroll box raises its description as a notification of its
 // own. Other controls tell nothing.

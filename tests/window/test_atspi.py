@@ -502,6 +502,76 @@ def main(program):
         listener.deregister("object:state-changed:showing")
         listener.deregister("focus:")
 
+        # The tabs say where each stands among them, as a reader says "2 of 3".
+        for place, (tab, name, _) in enumerate(of_role(pyatspi.ROLE_PAGE_TAB), 1):
+            attributes = tab.get_attributes()
+            checks.equal("the place of the tab %r" % name, (attributes.get("posinset"), attributes.get("setsize")),
+                         (str(place), str(len(PAGES))))
+
+        # A request to show a tile scrolls its page to it and brings the page in front, and selects nothing:
+        # the focus, the pane and the marks stay as they were. Objects of a page that comes in front are made
+        # anew, so everything is found again by name after each request.
+        s.key("Tab")
+        listen()
+
+        def now():
+            return {(role, name): node for node, role, name, _ in walk(application)}
+
+        def what_shows():
+            found = walk(application)
+            return {"focus": sorted((int(role), name) for node, role, name, _ in found
+                                    if role != pyatspi.ROLE_FILLER and node.getState().contains(pyatspi.STATE_FOCUSED)),
+                    "pane": (memo_texts(), sorted(name for _, role, name, _ in found if role == pyatspi.ROLE_LABEL)),
+                    "marks": sorted((name, node.description) for node, role, name, _ in found
+                                    if role == pyatspi.ROLE_PUSH_BUTTON)}
+
+        def tile_node(tile):
+            return now()[(pyatspi.ROLE_PUSH_BUTTON, entries[tile]["tileName"])]
+
+        def request(tile, how):
+            node = tile_node(tile)
+            try:
+                if how == "ScrollToPoint":
+                    return Atspi.Component.scroll_to_point(node, Atspi.CoordType.WINDOW, 0, 0)
+                return Atspi.Component.scroll_to(node, Atspi.ScrollType.ANYWHERE)
+            except GLib.Error as error:
+                return error.message
+
+        before = what_shows()
+        checks.equal("the focus before the requests to show tiles", before["focus"],
+                     [(int(pyatspi.ROLE_TEXT), "Распознование модели:")])
+        # Tile 18 scrolled out above by End, tile 67 out below once 18 is in view, tile 17 far down the
+        # continuation page, which lies behind.
+        for tile, how, page in ((18, "ScrollTo", "Разворотные модели"), (67, "ScrollToPoint", "Разворотные модели"),
+                                (17, "ScrollTo", "Модели продолжения")):
+            what = "%s on tile %d" % (how, tile)
+            checks.true("tile %d is out of view before %s" % (tile, what),
+                        not tile_node(tile).getState().contains(pyatspi.STATE_SHOWING))
+            checks.equal("the answer to " + what, request(tile, how), True)
+            listen()
+            node = tile_node(tile)
+            box = node.parent
+            while box is not None and box.name != page:
+                box = box.parent
+            checks.equal("the page in front after " + what, page_in_front(), page)
+            checks.true("tile %d shows after %s" % (tile, what), node.getState().contains(pyatspi.STATE_SHOWING))
+            inner = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            outer = box.queryComponent().getExtents(pyatspi.DESKTOP_COORDS) if box is not None else None
+            checks.true("tile %d lies in its box after %s: %r in %r" % (tile, what, inner, outer),
+                        outer is not None and inner.width > 0 and inner.height > 0
+                        and outer.x <= inner.x and inner.x + inner.width <= outer.x + outer.width
+                        and outer.y <= inner.y and inner.y + inner.height <= outer.y + outer.height)
+            checks.equal("the focus, the pane and the marks after " + what, what_shows(), before)
+        # What lies in no scroll box cannot be scrolled to.
+        found = now()
+        for role, name in ((pyatspi.ROLE_PAGE_TAB, "Help... "), (pyatspi.ROLE_FRAME, "Тарвена: справочник FOREX...")):
+            try:
+                answer = Atspi.Component.scroll_to(found[(role, name)], Atspi.ScrollType.ANYWHERE)
+            except GLib.Error as error:
+                answer = error.message
+            checks.equal("the answer to ScrollTo on %r" % name, answer, False)
+        checks.equal("the page in front after ScrollTo on what lies in no box", page_in_front(), "Модели продолжения")
+
         started = s.descendants()
     # The accessibility registry is no child of the session's processes; it ends shortly after its bus.
     deadline = time.monotonic() + 10

@@ -113,6 +113,10 @@ def main(program):
             ("Properties.GetAll with nothing", tile.path, PROPERTIES, "GetAll", []),
             ("Text.GetRangeExtents to 2^31 - 1", memo, TEXT, "GetRangeExtents", [i(0), i(HUGE), u(0)]),
             ("Text.GetRangeExtents from -2^31", memo, TEXT, "GetRangeExtents", [i(-HUGE - 1), i(length), u(0)]),
+            ("Component.ScrollTo with no scroll type", tile.path, COMPONENT, "ScrollTo", []),
+            ("Component.ScrollTo of a scroll type there is not", tile.path, COMPONENT, "ScrollTo", [u(7)]),
+            ("Component.ScrollToPoint of a coordinate type there is not", tile.path, COMPONENT, "ScrollToPoint",
+             [u(3), i(0), i(0)]),
             ("Text.GetBoundedRanges", memo, TEXT, "GetBoundedRanges",
              [i(0), i(0), i(HUGE), i(HUGE), u(0), u(0), u(0)]),
         ]
@@ -141,11 +145,25 @@ def main(program):
                 checks.true("the extents of the whole text to %d: %r" % (end, box),
                             isinstance(box, tuple) and box[2] > 0 and box[3] > 0)
             checks.equal("a tile's action", ask("GetName", tile.path, ACTION, "GetName", [i(0)]), (PRESS,))
+            description = ask("Introspect", tile.path, "org.freedesktop.DBus.Introspectable", "Introspect", [])[0]
+            checks.true("a tile's description offers the requests to show it",
+                        '<method name="ScrollTo">' in description and '<method name="ScrollToPoint">' in description)
             checks.true("a scroll bar's value", isinstance(
                 ask("Get", scroll_bar.path, PROPERTIES, "Get", [text(VALUE), text("CurrentValue")])[0], float))
             checks.true("the program still runs", s.app.poll() is None)
             # The window still answers a click.
             checks.true("the memos show the next model's texts", shown_after_click(24, texts) != texts)
+            # A request to show each object in turn, the boxes' own views, contents and scroll bars among them:
+            # what is placed in a box comes into view, the rest cannot be scrolled to, and the program runs on.
+            answers = set()
+            for node, _, _, _ in tree:
+                answer = ask("ScrollTo", node.path, COMPONENT, "ScrollTo", [u(6)])
+                answers.add(answer if isinstance(answer, tuple) else "error")
+                if s.app.poll() is not None:
+                    break
+            checks.true("the program runs on after a request to show each object", s.app.poll() is None)
+            checks.true("requests to show were answered true and false: %r" % answers,
+                        {(True,), (False,)} <= answers)
     checks.finish()
 
 
