@@ -9,7 +9,8 @@ the arrows, Page Up and Down, Home and End, Ctrl+Tab and Ctrl+Shift+Tab; then it
 runs and what of its output is a sanitizer's or valgrind's report, closes its window and says how it ended.
 
 --wrap starts the program under a command, as in --wrap "valgrind --tool=memcheck --error-exitcode=99"; the
-command's own exit status is then the one reported at the close. --mix flat draws the keys mostly from Orca's
+command's own exit status is then the one reported at the close. --gap sets the seconds between one key's release
+and the next key (0.05 by default), for a program that answers slowly, as under valgrind. --mix flat draws the keys mostly from Orca's
 flat review in its desktop layout (all of the keypad's review keys, with the Insert chords) and the page switches.
 """
 
@@ -57,15 +58,15 @@ def wrapped(program, command, scratch):
     return script
 
 
-def main(program, count=2000, seed=1, wrap=None, mix="default"):
+def main(program, count=2000, seed=1, wrap=None, mix="default", gap=0.05):
     rng = random.Random(seed)
     keys = MIXES[mix]
     with tempfile.TemporaryDirectory(prefix="tarvena-orca-keys-") as scratch:
         started = wrapped(program, wrap, scratch) if wrap else program
-        run(started, count, seed, rng, keys)
+        run(started, count, seed, rng, keys, gap)
 
 
-def run(program, count, seed, rng, keys):
+def run(program, count, seed, rng, keys, gap):
     status = None
     with OrcaSession(program) as s:
         _wait(lambda: "Screen reader on" in s.said(), 30, "Orca")
@@ -74,7 +75,7 @@ def run(program, count, seed, rng, keys):
             s.xdotool("keydown", "--clearmodifiers", key)
             time.sleep(0.05)
             s.xdotool("keyup", key)
-            time.sleep(0.05)
+            time.sleep(gap)
             if s.app.poll() is not None:
                 print("the program ended after key %d (%s) with status %d" % (number + 1, key, s.app.returncode))
                 break
@@ -107,8 +108,9 @@ if __name__ == "__main__":
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--wrap", help="a command to start the program under")
     parser.add_argument("--mix", choices=sorted(MIXES), default="default", help="what the keys are drawn from")
+    parser.add_argument("--gap", type=float, default=0.05, help="seconds between one key and the next")
     parser.add_argument("program")
     parser.add_argument("keys", type=int, nargs="?", default=2000)
     parser.add_argument("seed", type=int, nargs="?", default=1)
     arguments = parser.parse_args()
-    main(arguments.program, arguments.keys, arguments.seed, arguments.wrap, arguments.mix)
+    main(arguments.program, arguments.keys, arguments.seed, arguments.wrap, arguments.mix, arguments.gap)
