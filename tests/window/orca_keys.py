@@ -1,7 +1,8 @@
 """A long seeded session of keys under Orca, for the sanitizer build or under valgrind: run by hand, not by make test.
 
     PYTHONPATH=tests/harness:tests/window TARVENA_TILE_TABLE=build-sanitize/tests/support/tile-table.json \
-        /usr/bin/python3 tests/window/orca_keys.py [--wrap COMMAND] [--mix MIX] build-sanitize/tarvena [keys [seed]]
+        /usr/bin/python3 tests/window/orca_keys.py [--wrap COMMAND] [--mix MIX] [--gap SECONDS] \
+        build-sanitize/tarvena [keys [seed]]
 
 It starts the program with Orca as the Orca test does, presses the given number of keys (2000 by default), drawn
 with the given seed from what a blind user presses: Orca's flat review and its click and review of an object, Tab,
@@ -10,8 +11,9 @@ runs and what of its output is a sanitizer's or valgrind's report, closes its wi
 
 --wrap starts the program under a command, as in --wrap "valgrind --tool=memcheck --error-exitcode=99"; the
 command's own exit status is then the one reported at the close. --gap sets the seconds between one key's release
-and the next key (0.05 by default), for a program that answers slowly, as under valgrind. --mix flat draws the keys mostly from Orca's
-flat review in its desktop layout (all of the keypad's review keys, with the Insert chords) and the page switches.
+and the next key (0.05 by default), for a program that answers slowly, as under valgrind. --mix flat draws the
+keys mostly from Orca's flat review in its desktop layout (all of the keypad's review keys, with the Insert chords)
+and the page switches.
 """
 
 import argparse
@@ -32,7 +34,7 @@ KEYS = (["KP_Up", "KP_Home", "KP_Page_Up", "KP_Left", "KP_Right", "KP_Begin", "K
         + ["KP_Divide", "Insert+KP_Begin", "Tab", "shift+Tab", "Up", "Down", "Next", "Prior", "Home", "End",
            "ctrl+Tab", "ctrl+shift+Tab"])
 # Orca's flat review by line, word and character, to the top and the bottom, its clicks and its review of the
-# object; and the page switches, by Ctrl+Tab and by the arrows on the tabs.
+# object; and the page switches by Ctrl+Tab, with Ctrl+Page Down and Up, which other page controls take for them.
 FLAT_KEYS = (["KP_Home", "KP_Up", "KP_Page_Up", "KP_Left", "KP_Begin", "KP_Right", "KP_End", "KP_Down",
               "KP_Next"] * 4
              + ["Insert+KP_Home", "Insert+KP_Page_Up", "Insert+KP_Left", "Insert+KP_Right", "Insert+KP_Up",
