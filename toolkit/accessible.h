@@ -24,7 +24,7 @@ bool bringIntoView(QWidget* control);
 // What the program is told of a control that came into a scroll box's view or left it, after the accessible
 // show or hide event that says so: the program may tell assistive technologies more than Qt passes on.
 using ViewChangeHook = void (*)(QWidget* control, bool inView);
-// The program's hook, none by default; call it before the first control is made.
+// The program's hook, none until the program sets one at start-up.
 void setViewChangeHook(ViewChangeHook hook);
 
 // Tells that a control of a scroll box on the screen came into its view or left it: a listening reader hears
