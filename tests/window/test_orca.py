@@ -5,7 +5,8 @@ each utterance to a file instead of a sound card, and Orca with preferences of i
 folder, in the desktop keyboard layout. The test starts the program, hears it, Tabs through the controls,
 turns the pages by keys, reviews the page in front line by line with Orca's flat review and has Orca click a
 tile there, then a tile of another line, hears each selection's title and signal and the mark of the selected
-tile, scrolls the page by keys and reads a recognition line, turns the pages to the help page, which Orca read
+tile, scrolls the page by keys and reviews it again to its last tile, which Orca read while it was out of
+view, reads a recognition line, turns the pages to the help page, which Orca read
 while it was behind, and reviews its legend; then it asserts on what Orca said, that Orca's click worked at
 its first try, and that Orca's log shows no focus or caret event dropped.
 
