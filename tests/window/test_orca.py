@@ -6,9 +6,9 @@ folder, in the desktop keyboard layout. The test starts the program, hears it, T
 turns the pages by keys, reviews the page in front line by line with Orca's flat review and has Orca click a
 tile there, then a tile of another line, hears each selection's title and signal and the mark of the selected
 tile, scrolls the page by keys and reviews it again to its last tile, which Orca read while it was out of
-view, reads a recognition line, turns the pages to the help page, which Orca read
-while it was behind, and reviews its legend; then it asserts on what Orca said, that Orca's click worked at
-its first try, and that Orca's log shows no focus or caret event dropped.
+view, reads a recognition line, turns the pages to the help page, which Orca read while it was behind, and
+reviews its legend; then it asserts on what Orca said, that Orca's click worked at its first try, and that
+Orca's log shows no focus or caret event dropped.
 
 Where Orca or the speech server is not installed, the test says so and ends with code 77 (skipped).
 """
