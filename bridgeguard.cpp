@@ -1,6 +1,7 @@
 #include "bridgeguard.h"
 
 #include "accessible.h"
+#include "bridgepaths.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -20,12 +21,6 @@
 namespace start {
 
 namespace {
-
-// The bridge's own connection to the accessibility bus, by the name Qt gives it, and the path below which
-// it serves the accessible objects: the application at ".../root", every other object at ".../" and its id.
-constexpr char BridgeConnection[] = "a11y";
-constexpr char ObjectsPath[] = "/org/a11y/atspi/accessible";
-constexpr char RootPath[] = "/org/a11y/atspi/accessible/root";
 
 constexpr char PropertiesInterface[] = "org.freedesktop.DBus.Properties";
 constexpr char AccessibleInterface[] = "org.a11y.atspi.Accessible";
@@ -120,17 +115,6 @@ const Offer& offerDescribedBy(const QString& description) {
     return *found;
 }
 
-// The accessible object at a path the bridge serves, or none.
-QAccessibleInterface* accessibleAt(const QString& path) {
-    if (path == QLatin1String(RootPath)) {
-        return QAccessible::queryAccessibleInterface(QCoreApplication::instance());
-    }
-    const QString prefix = QLatin1String(ObjectsPath) + u'/';
-    bool number = false;
-    const QAccessible::Id id = path.startsWith(prefix) ? path.mid(prefix.size()).toUInt(&number) : 0;
-    return number ? QAccessible::accessibleInterface(id) : nullptr;
-}
-
 struct Refusal final {
     QDBusError::ErrorType type;
     QString text;
@@ -178,7 +162,7 @@ std::optional<Refusal> refusalOfText(const QDBusMessage& message) {
     if (message.member() != u"GetRangeExtents") {
         return std::nullopt;
     }
-    QAccessibleInterface* accessible = accessibleAt(message.path());
+    QAccessibleInterface* accessible = BridgePaths::accessibleAt(message.path());
     QAccessibleTextInterface* text = accessible != nullptr ? accessible->textInterface() : nullptr;
     if (text == nullptr) {
         return std::nullopt;
@@ -220,7 +204,7 @@ std::optional<Refusal> refusalOfScroll(const QDBusMessage& message) {
 // A page tab's attributes: its place among the tabs of its list, from 1, and how many there are. Qt's bridge
 // has no attributes of its own to add, as Qt's objects have none to give. Nothing for other objects.
 std::optional<QDBusMessage> attributesOfTab(const QDBusMessage& message) {
-    QAccessibleInterface* tab = accessibleAt(message.path());
+    QAccessibleInterface* tab = BridgePaths::accessibleAt(message.path());
     QAccessibleInterface* list = tab != nullptr && tab->role() == QAccessible::PageTab ? tab->parent() : nullptr;
     if (list == nullptr) {
         return std::nullopt;
@@ -274,7 +258,7 @@ std::optional<Refusal> refusalOf(const QDBusMessage& message, const Offer& offer
 // and tells a page tab's place among the tabs. Nothing for every other call, which goes to the bridge.
 std::optional<QDBusMessage> answerOf(const QDBusMessage& message) {
     if (asksToShow(message)) {
-        QAccessibleInterface* accessible = accessibleAt(message.path());
+        QAccessibleInterface* accessible = BridgePaths::accessibleAt(message.path());
         auto* control = accessible != nullptr ? qobject_cast<QWidget*>(accessible->object()) : nullptr;
         // The control comes into view wherever the point: the answer is whether it could be brought there.
         return message.createReply(control != nullptr && toolkit::bringIntoView(control));
@@ -288,16 +272,16 @@ std::optional<QDBusMessage> answerOf(const QDBusMessage& message) {
 // Puts a guard in front of the bridge, unless one stands there already. The bridge registers itself on the
 // bus right after it turns accessibility on, so this runs once the event loop is back.
 void standInFront() {
-    QDBusConnection bus{QLatin1String(BridgeConnection)};
-    QObject* served = bus.isConnected() ? bus.objectRegisteredAt(QLatin1String(ObjectsPath)) : nullptr;
+    QDBusConnection bus{QLatin1String(BridgePaths::Connection)};
+    QObject* served = bus.isConnected() ? bus.objectRegisteredAt(QLatin1String(BridgePaths::ObjectsPath)) : nullptr;
     auto* bridge = qobject_cast<QDBusVirtualObject*>(served);
     if (bridge == nullptr || qobject_cast<BridgeGuard*>(served) != nullptr) {
         return;
     }
     auto* guard = new BridgeGuard(bridge);
-    bus.unregisterObject(QLatin1String(ObjectsPath));
-    if (!bus.registerVirtualObject(QLatin1String(ObjectsPath), guard, QDBusConnection::SubPath)) {
-        bus.registerVirtualObject(QLatin1String(ObjectsPath), bridge, QDBusConnection::SubPath);
+    bus.unregisterObject(QLatin1String(BridgePaths::ObjectsPath));
+    if (!bus.registerVirtualObject(QLatin1String(BridgePaths::ObjectsPath), guard, QDBusConnection::SubPath)) {
+        bus.registerVirtualObject(QLatin1String(BridgePaths::ObjectsPath), bridge, QDBusConnection::SubPath);
         delete guard;
     }
 }

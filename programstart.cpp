@@ -6,6 +6,7 @@
 #include "keyrelay.h"
 #include "sessionbus.h"
 #include "startup.h"
+#include "visiblestate.h"
 #include "windowwatch.h"
 #include "words.h"
 
@@ -393,6 +394,7 @@ void setUpApplication() {
     connectionMade();
     toolkit::startApplication(WindowWords);
     BridgeGuard::guardTheBridge();
+    VisibleState::followScrolling();
     KeyRelay::relayKeys();
 }
 

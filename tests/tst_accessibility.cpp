@@ -14,6 +14,7 @@
 #include "picture.h"
 #include "scrollbox.h"
 #include "tabsheet.h"
+#include "visiblestate.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -27,6 +28,8 @@
 #include <array>
 #include <limits>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using catalogue::HighlightKind;
 using toolkit::Label;
@@ -55,6 +58,15 @@ const QString Sample = QStringLiteral("Первая строка.\r\nВтора�
 // that ends with a line break and an empty one.
 const QString Short = QStringLiteral("Ab. Cd ef.\r\nGh");
 const QString Ending = QStringLiteral("Конец.\r\n");
+
+// A test's own view change hook while it lives, the program's again after, however the test ends.
+class ViewHookInPlace final {
+public:
+    explicit ViewHookInPlace(toolkit::ViewChangeHook hook) { toolkit::setViewChangeHook(hook); }
+    ~ViewHookInPlace() { start::VisibleState::followScrolling(); }
+    ViewHookInPlace(const ViewHookInPlace&) = delete;
+    ViewHookInPlace& operator=(const ViewHookInPlace&) = delete;
+};
 
 // Where the reversal page stands at start.
 constexpr int ReversalStart = 48;
@@ -328,6 +340,50 @@ private slots:
         QVERIFY(accessible(first)->state().offscreen);
         QVERIFY(!accessible(last)->state().offscreen);
         QCOMPARE(accessible(last)->rect(), QRect(last->mapToGlobal(QPoint(0, 0)), last->size()));
+    }
+
+    // A scroll box on the screen tells the program's hook of each control that came into its view or left it,
+    // once, as its state then says; a box on a page behind tells nothing, as nothing shows there.
+    void scrollingTellsTheProgram() {
+        static std::vector<std::pair<QWidget*, bool>> told;
+        told.clear();
+        const ViewHookInPlace hook([](QWidget* control, bool inView) { told.emplace_back(control, inView); });
+        const auto toldOf = [](const QWidget* control) {
+            QList<bool> changes;
+            for (const auto& [widget, inView] : told) {
+                if (widget == control) {
+                    changes << inView;
+                }
+            }
+            return changes;
+        };
+        // The controls told of whose state says otherwise.
+        const auto unlikeTheirStates = [] {
+            QStringList unlike;
+            for (const auto& [widget, inView] : told) {
+                if (accessible(widget)->state().offscreen == inView) {
+                    unlike << widget->objectName();
+                }
+            }
+            return unlike;
+        };
+        toolkit::ScrollBox* box = form->ScrollBox3;
+        box->setVertPosition(box->maxVertPosition());
+        for (QWidget* control : std::initializer_list<QWidget*>{form->Panel[67], form->Image[67]}) {
+            QCOMPARE(toldOf(control), QList<bool>{true});
+        }
+        for (QWidget* control : std::initializer_list<QWidget*>{form->Panel[18], form->Image[18]}) {
+            QCOMPARE(toldOf(control), QList<bool>{false});
+        }
+        QCOMPARE(unlikeTheirStates(), QStringList());
+        told.clear();
+        box->setVertPosition(0);
+        QCOMPARE(toldOf(form->Image[67]), QList<bool>{false});
+        QCOMPARE(toldOf(form->Image[18]), QList<bool>{true});
+        QCOMPARE(unlikeTheirStates(), QStringList());
+        told.clear();
+        form->ScrollBox2->setVertPosition(form->ScrollBox2->maxVertPosition());
+        QCOMPARE(told.size(), std::size_t{0});
     }
 
     void pressActionSelectsAsAClick_data() {

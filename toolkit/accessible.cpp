@@ -29,6 +29,7 @@ namespace {
 
 // The program's words for the actions of pictures and page tabs.
 Words actionWords;
+ViewChangeHook viewChangeHook = nullptr;
 // A control that lies in a scroll box shows only while some of it is in the box's view: outside it, a
 // screen reader's review passes it by. Its place is then the part of it that shows, so that a click
 // where it is said to be reaches it.
@@ -752,6 +753,21 @@ bool bringIntoView(QWidget* control) {
         box->scrollIntoView(control);
     }
     return true;
+}
+
+void setViewChangeHook(ViewChangeHook hook) {
+    viewChangeHook = hook;
+}
+
+void tellViewChange(QWidget* control, bool inView) {
+    // Qt passes the event on only to a listening reader; the program's hook decides for itself.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(control, inView ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (viewChangeHook != nullptr) {
+        viewChangeHook(control, inView);
+    }
 }
 
 void retellFocus(QWidget* focus) {

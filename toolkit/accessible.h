@@ -21,6 +21,16 @@ void installAccessibleInterfaces(const Words& words);
 // scroll bars, which never scroll out of it.
 bool bringIntoView(QWidget* control);
 
+// What the program is told of a control that came into a scroll box's view or left it, after the accessible
+// show or hide event that says so: the program may tell assistive technologies more than Qt passes on.
+using ViewChangeHook = void (*)(QWidget* control, bool inView);
+// The program's hook, none until the program sets one at start-up.
+void setViewChangeHook(ViewChangeHook hook);
+
+// Tells that a control of a scroll box on the screen came into its view or left it: a listening reader hears
+// it as the control shows or hides, then the program's hook is told.
+void tellViewChange(QWidget* control, bool inView);
+
 // Has a screen reader hear again what the focused control holds, after a change that left the focus where it
 // was and so sent no focus change to carry it: a scroll box raises its description as a notification of its
 // own. Other controls tell nothing.

@@ -1,8 +1,8 @@
 #include "scrollbox.h"
 
+#include "accessible.h"
 #include "border.h"
 
-#include <QAccessible>
 #include <QChildEvent>
 #include <QCursor>
 #include <QGuiApplication>
@@ -172,15 +172,14 @@ void ScrollBox::reportViewChanges() {
         } else {
             inView_.remove(child);
         }
-        // Only a box on the screen has anything come into view, and only a listening reader is told.
-        if (!isVisible() || !QAccessible::isActive()) {
+        // Only a box on the screen has anything come into view.
+        if (!isVisible()) {
             continue;
         }
         QList<QWidget*> changed = child->findChildren<QWidget*>();
         changed.prepend(child);
         for (QWidget* widget : changed) {
-            QAccessibleEvent event(widget, shown ? QAccessible::ObjectShow : QAccessible::ObjectHide);
-            QAccessible::updateAccessibility(&event);
+            tellViewChange(widget, shown);
         }
     }
 }

@@ -434,6 +434,7 @@ def main(program):
         heard = []
         listener = Atspi.EventListener.new(lambda event: heard.append((event.type, event.detail1, event.source)))
         listener.register("object:state-changed:showing")
+        listener.register("object:state-changed:visible")
         listener.register("focus:")
 
         def listen(seconds=1.0):
@@ -480,6 +481,16 @@ def main(program):
         checks.true("tile 18 told that it no longer shows",
                     any(kind.endswith("showing") and detail == 0 and source.name == images[18].name
                         for kind, detail, source in heard))
+        # A reader's library keeps the "visible" it first read unless told of its change: each tile that came
+        # into view or left it tells that too.
+        def tile_changes(state):
+            return sorted({(source.name, detail) for kind, detail, source in heard
+                           if kind.endswith(":" + state) and source.getRole() == pyatspi.ROLE_PUSH_BUTTON})
+
+        changed = tile_changes("visible")
+        checks.true("tile 67 told that it is visible", (images[67].name, 1) in changed)
+        checks.true("tile 18 told that it is no longer visible", (images[18].name, 0) in changed)
+        checks.equal("the tiles' changes of visible, as of showing", changed, tile_changes("showing"))
         # A request for the focus on a tile of a page behind brings that page in front and the tile into view.
         heard.clear()
         checks.true("tile 5 takes the request for the focus", images[5].queryComponent().grabFocus())
@@ -500,6 +511,7 @@ def main(program):
                     bool(focused) and focused[-1].getRole() == pyatspi.ROLE_PAGE_TAB
                     and focused[-1].name == "Разворотные модели")
         listener.deregister("object:state-changed:showing")
+        listener.deregister("object:state-changed:visible")
         listener.deregister("focus:")
 
         # The tabs say where each stands among them, as a reader says "2 of 3".

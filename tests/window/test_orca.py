@@ -5,9 +5,10 @@ each utterance to a file instead of a sound card, and Orca with preferences of i
 folder, in the desktop keyboard layout. The test starts the program, hears it, Tabs through the controls,
 turns the pages by keys, reviews the page in front line by line with Orca's flat review and has Orca click a
 tile there, then a tile of another line, hears each selection's title and signal and the mark of the selected
-tile, scrolls the page by keys and reads a recognition line, turns the pages to the help page, which Orca read
-while it was behind, and reviews its legend; then it asserts on what Orca said, that Orca's click worked at
-its first try, and that Orca's log shows no focus or caret event dropped.
+tile, scrolls the page by keys and reviews it again to its last tile, which Orca read while it was out of
+view, reads a recognition line, turns the pages to the help page, which Orca read while it was behind, and
+reviews its legend; then it asserts on what Orca said, that Orca's click worked at its first try, and that
+Orca's log shows no focus or caret event dropped.
 
 Where Orca or the speech server is not installed, the test says so and ends with code 77 (skipped).
 """
@@ -137,7 +138,7 @@ def main(program):
         time.sleep(1)
         heard = {"start": s.said()}
         # Orca's flat review to a line of tiles, and its left click on the first of them.
-        first, second = entries[24], entries[27]
+        first, second, last = entries[24], entries[27], entries[67]
         heard["review to tile 24"] = s.review_to(first["tileName"])
         clicks = s.log().count("Generating b1c")
         heard["Orca's click on tile 24"] = s.press("KP_Divide", wait=1.5)
@@ -147,6 +148,10 @@ def main(program):
         heard["Orca's click on tile 27"] = s.press("KP_Divide", wait=1.5)
         heard["Orca's review of tile 27"] = s.press("Insert+KP_Begin")
         heard["End on the page"] = s.press("End")
+        # Orca read the last tile while the page stood at its top, out of view: scrolled into view by End, it
+        # is there in flat review. The review Orca holds is of the page before it scrolled, so it is left
+        # (KP_Subtract) and begun again.
+        heard["review after End"] = s.press("KP_Subtract", wait=0.4) + s.review_to(last["tileName"], lines=40)
         heard["Tab to the recognition"] = s.press("Tab")
         heard["Down in it"] = s.press("Down")
         # From the last memo on to the tabs, and the pages turned by keys.
@@ -188,6 +193,7 @@ def main(program):
         heard_in("Orca's click on tile 27", "notification %s Смысл %s" % (second["title"], second["signal"]))
         # The tile of the model selected is marked as its pair is: Orca reads the mark with the button.
         heard_in("Orca's review of tile 27", "%s push button Пара модели" % second["tileName"])
+        heard_in("review after End", last["tileName"])
         heard_in("Tab to the recognition", "Распознование модели")
         lines = [line for line in second["recognition"].split("\r\n") if line.strip()]
         checks.true("Orca read a recognition line of tile 27",
