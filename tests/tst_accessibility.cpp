@@ -91,6 +91,19 @@ constexpr std::array BoundaryTypes{QAccessible::CharBoundary,     QAccessible::W
                                    QAccessible::SentenceBoundary, QAccessible::ParagraphBoundary,
                                    QAccessible::LineBoundary,     QAccessible::NoBoundary};
 
+// How many connections listen for an object's end: QObject tells its subclasses only, and a pointer to the
+// member taken through a subclass reaches any object.
+class EndListeners final : public QObject {
+public:
+    static int of(const QObject* object) {
+        constexpr auto receivers = &EndListeners::receivers;
+        return (object->*receivers)(SIGNAL(destroyed(QObject*)));
+    }
+};
+
+// How often a page's accessible objects are made anew in a row, as that many page switches make them.
+constexpr int Renewals = 40;
+
 } // namespace
 
 class AccessibilityTest final : public support::FormTest {
@@ -426,6 +439,55 @@ private slots:
         action->doAction(QAccessibleActionInterface::setFocusAction());
         action->doAction(QStringLiteral("Click"));
         QCOMPARE(shownState(), otherState);
+    }
+
+    // Made anew, a page's accessible objects and those of every control on it take ids none of them had before,
+    // time after time, as each switch brings the page in front again; and each control keeps as many listeners
+    // on its end as after the first time, whatever Qt's cache of accessible objects connected for the former
+    // ones, so that a day of page switches under a screen reader does not pile them up.
+    void renewalGivesNewIdsAndPilesNothingUp_data() {
+        QTest::addColumn<int>("page");
+        QTest::newRow("continuation") << static_cast<int>(catalogue::ModelPage::ContinuationPage);
+        QTest::newRow("reversal") << static_cast<int>(catalogue::ModelPage::ReversalPage);
+        QTest::newRow("help") << static_cast<int>(catalogue::ModelPage::HelpPage);
+    }
+
+    void renewalGivesNewIdsAndPilesNothingUp() {
+        QFETCH(int, page);
+        toolkit::TabSheet* sheet = form->pageSheet(static_cast<catalogue::ModelPage>(page));
+        QList<QWidget*> controls = sheet->findChildren<QWidget*>();
+        controls.prepend(sheet);
+        // Asked for each control's object, as the bridge and Qt's own notices of a page showing or going
+        // behind ask for them after a switch.
+        const auto idsAfterRenewal = [&controls, sheet] {
+            toolkit::renewAccessibleObjects(sheet);
+            std::vector<QAccessible::Id> ids;
+            for (QWidget* control : controls) {
+                ids.push_back(QAccessible::uniqueId(accessible(control)));
+            }
+            return ids;
+        };
+        const auto listeners = [&controls] {
+            std::vector<int> counts;
+            for (const QWidget* control : controls) {
+                counts.push_back(EndListeners::of(control));
+            }
+            return counts;
+        };
+        std::vector<QAccessible::Id> seen = idsAfterRenewal();
+        const std::vector<int> first = listeners();
+        // The one listener is Qt's cache's: a renewal ends every listener on a control's end, so that one of
+        // anyone else's would be lost.
+        QVERIFY(std::all_of(first.begin(), first.end(), [](int count) { return count == 1; }));
+        for (int renewal = 1; renewal < Renewals; ++renewal) {
+            const std::vector<QAccessible::Id> ids = idsAfterRenewal();
+            for (const QAccessible::Id id : ids) {
+                QVERIFY2(std::find(seen.begin(), seen.end(), id) == seen.end(),
+                         qPrintable(QStringLiteral("renewal %1 gave id %2 again").arg(renewal).arg(id)));
+            }
+            seen.insert(seen.end(), ids.begin(), ids.end());
+            QCOMPARE(listeners(), first);
+        }
     }
 
     // Only the pictures press: no other control of the window's own offers that action. Labels, panels and

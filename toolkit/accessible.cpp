@@ -791,6 +791,10 @@ void renewAccessibleObjects(QWidget* control) {
     for (QWidget* widget : renewed) {
         if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget)) {
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(accessible));
+            // Qt's cache listens for the end of every object it is given an interface for, and keeps
+            // listening once the interface is gone: each object made anew would add a listener for good, a
+            // few kilobytes a page switch. Nothing else listens for these controls' end.
+            QObject::disconnect(widget, &QObject::destroyed, nullptr, nullptr);
         }
     }
     const QAccessible::Id former = keptId;
