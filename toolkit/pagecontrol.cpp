@@ -135,23 +135,26 @@ void PageControl::showPage(int index) {
         }
     }
     if (index >= 0 && index < static_cast<int>(pages_.size())) {
-        TabSheet* page = pages_[static_cast<std::size_t>(index)];
-        page->setVisible(true);
-        reportPageInFront(page);
+        bringInFront(pages_[static_cast<std::size_t>(index)]);
     }
     reportFocusedTab();
 }
 
-void PageControl::reportPageInFront(TabSheet* page) {
-    if (!QAccessible::isActive() || !isVisible()) {
-        return;
-    }
+void PageControl::bringInFront(TabSheet* page) {
     // Qt's bridge tells a screen reader only that the page and its controls are showing, while the reader's
     // client library keeps the visibility it read while the page was behind. Made anew, under new ids, they
-    // are objects the reader has never read; told of the new page, it reads them afresh.
-    renewAccessibleObjects(page);
-    QAccessibleEvent event(page, QAccessible::ObjectCreated);
-    QAccessible::updateAccessibility(&event);
+    // are objects the reader has never read; told of the new page, it reads them afresh. They are made anew
+    // before the page shows, so that what Qt tells of each control coming to show is told of the new
+    // objects, not of ones gone a moment later.
+    const bool told = QAccessible::isActive() && isVisible();
+    if (told) {
+        renewAccessibleObjects(page);
+    }
+    page->setVisible(true);
+    if (told) {
+        QAccessibleEvent event(page, QAccessible::ObjectCreated);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void PageControl::reportFocusedTab() {

@@ -47,8 +47,8 @@ protected:
 private:
     QWidget* wheelControl() override { return this; }
     void showPage(int index);
-    // Tells assistive technologies that the page now in front and its controls are there to be read.
-    void reportPageInFront(TabSheet* page);
+    // Shows the page in front, and tells assistive technologies that it and its controls are there to be read.
+    void bringInFront(TabSheet* page);
     // Tells assistive technologies that the focus stands on the tab of the page in front.
     void reportFocusedTab();
 

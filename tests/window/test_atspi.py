@@ -510,6 +510,18 @@ def main(program):
         checks.true("the focus went to the tab of the page in front",
                     bool(focused) and focused[-1].getRole() == pyatspi.ROLE_PAGE_TAB
                     and focused[-1].name == "Разворотные модели")
+        # The page is made anew for readers before it shows: what it tells of its controls coming to show, it
+        # tells of objects a reader can still ask about, none gone a moment later.
+        raw = RawBus(s)
+        came = {source.path for kind, detail, source in heard if kind.endswith("showing") and detail == 1}
+        gone = []
+        for path in sorted(came):
+            try:
+                raw.call(path, "org.a11y.atspi.Accessible", "GetRole", [])
+            except GLib.Error:
+                gone.append(path)
+        checks.true("Ctrl+Tab told of controls coming to show: %d" % len(came), len(came) > 20)
+        checks.equal("controls told of as coming to show that were gone at once", gone, [])
         listener.deregister("object:state-changed:showing")
         listener.deregister("object:state-changed:visible")
         listener.deregister("focus:")
