@@ -1,5 +1,7 @@
 #include "keyrelay.h"
 
+#include "bridgepaths.h"
+
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -18,9 +20,6 @@
 namespace start {
 
 namespace {
-
-// The bridge's own connection to the accessibility bus, by the name Qt gives it.
-constexpr char BridgeConnection[] = "a11y";
 
 // Where the registry hears of a key and answers whether a reader took it.
 constexpr char Registry[] = "org.a11y.atspi.Registry";
@@ -157,7 +156,7 @@ void KeyRelay::accessibilityActiveChanged(bool active) {
 
 void KeyRelay::standInFront() {
     QCoreApplication::instance()->installEventFilter(this);
-    QDBusConnection bus{QLatin1String(BridgeConnection)};
+    QDBusConnection bus{QLatin1String(BridgePaths::Connection)};
     if (!bus.isConnected()) {
         return;
     }
@@ -191,7 +190,8 @@ bool KeyRelay::eventFilter(QObject* target, QEvent* event) {
     if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || !event->spontaneous()) {
         return false;
     }
-    const bool listened = QAccessible::isActive() && QDBusConnection(QLatin1String(BridgeConnection)).isConnected();
+    const bool listened =
+        QAccessible::isActive() && QDBusConnection(QLatin1String(BridgePaths::Connection)).isConnected();
     if (!listened && held_.empty()) {
         return false;
     }
@@ -213,7 +213,7 @@ void KeyRelay::ask(const QKeyEvent& key, quint64 serial) {
                                        QLatin1String(DeviceEventsInterface), QLatin1String(NotifyListeners));
     message << QVariant::fromValue(deviceEvent(key));
     auto* answer = new QDBusPendingCallWatcher(
-        QDBusConnection(QLatin1String(BridgeConnection)).asyncCall(message, AnswerWait), this);
+        QDBusConnection(QLatin1String(BridgePaths::Connection)).asyncCall(message, AnswerWait), this);
     connect(answer, &QDBusPendingCallWatcher::finished, this, [this, serial](QDBusPendingCallWatcher* call) {
         const QDBusPendingReply<bool> reply = *call;
         // Without an answer, in time or at all, the key is the program's.
